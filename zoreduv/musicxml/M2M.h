@@ -13,6 +13,8 @@
 
 #include <array>
 #include <climits>
+#include <functional>
+#include <cstdlib>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -30,12 +32,20 @@
 //   M2MSecondPass.cpp   the second pass: systems, staves and voices
 //   M2MMeasures.cpp     measures, clocks, short-voice fillers, barlines,
 //                       post-grace notes, bars too long in some part
-//   M2MNotes.cpp        notes, tuplets, grace and cue notes, lyrics, forwards
+//   M2MNotes.cpp        a part's measure walk: notes, tuplets, grace and cue
+//                       notes, lyrics, forwards, backups, attributes
 //   M2MDirections.cpp   directions, notations and barlines as drawing objects
 //   M2MAttributes.cpp   divisions, key, time, clefs, transposition
 //   M2MChords.cpp       writing chords and rests
 //
-// Clocks are MusicXML divisions of the part concerned, counted in 64 bits.
+// The state is grouped by what owns it: ScoreLevel (m_score: document, parts,
+// page, layout anchors, systems), one PartRecord per part (its survey and its
+// reading: clock, divisions, current measure, repeat and multi-bar rest
+// state, lyric line names), ColumnLevel (m_column: the part being read and
+// the measure column's starts) and a MeasureWalk per part's measure. Every
+// reading position and length is a PartTime: a count of the part's divisions
+// of a quarter that knows them; clocks move, compare and rescale only
+// through it.
 class ZOREDUV_EXPORT M2M
 {
 public:
@@ -100,6 +110,153 @@ public:
     static QString outputName(const QString& path);
 
     // ---- records -----------------------------------------------------------
+    // A reading position or a length in one part's clock: the time and the
+    // divisions of a quarter it is counted in. Every clock of the converter
+    // is one; it is moved, compared and rescaled only by its own members.
+    // Times of parts with other divisions are compared by the length they
+    // stand for, not by their numbers. A clock that has not moved yet is
+    // zero in one division; the first length it moves by gives it its
+    // part's divisions.
+    struct PartTime
+    {
+        qint64 at = 0;
+        qint64 divisions = 1;
+        // The length of a bar of the metre numerator/denominator in d
+        // divisions (rounded down); zero for a metre without one.
+        static PartTime bar(int numerator, int denominator, qint64 d)
+        {
+            if (numerator == 0 || denominator == 0)
+                return PartTime{ 0, d };
+            return PartTime{ qint64(numerator) * d * 4 / denominator, d };
+        }
+        // A count of the file's own divisions read where they are not known
+        // (a measure looked at on its own, before or apart from the reading):
+        // counted in one division, it adds and compares only with counts of
+        // the same measure.
+        static PartTime fileCount(qint64 n) { return PartTime{ n, 1 }; }
+        // 1/perQuarter of a quarter in d divisions; zero where d does not
+        // count it.
+        static PartTime ofQuarter(qint64 perQuarter, qint64 d)
+        {
+            return PartTime{ d % perQuarter == 0 ? d / perQuarter : 0, d };
+        }
+        // The length of n breves in d divisions.
+        static PartTime breves(qint64 n, qint64 d) { return PartTime{ 8 * d * n, d }; }
+        // True when this position lies later than other.
+        bool after(const PartTime& other) const { return at * other.divisions > other.at * divisions; }
+        bool before(const PartTime& other) const { return other.after(*this); }
+        // True when both stand for the same length.
+        bool same(const PartTime& other) const { return at * other.divisions == other.at * divisions; }
+        bool positive() const { return at > 0; }
+        // This position counted in d divisions (rounded down).
+        qint64 in(qint64 d) const { return divisions > 0 ? at * d / divisions : 0; }
+        // The same position counted in d divisions (rounded down).
+        PartTime rescaled(qint64 d) const { return PartTime{ in(d), d }; }
+        // The same counts read in d divisions: a clock that counted before
+        // its part gave its divisions counts in the ones the part gives.
+        PartTime countedIn(qint64 d) const { return PartTime{ at, d }; }
+        // The length from other to this position, exact: counted in the
+        // least common multiple of both divisions.
+        PartTime minus(const PartTime& other) const
+        {
+            const qint64 common = std::lcm(divisions, other.divisions);
+            if (common <= 0)
+                return PartTime{ 0, 1 };
+            return minusIn(other, common);
+        }
+        // The same counted in common divisions, a multiple of both.
+        PartTime minusIn(const PartTime& other, qint64 common) const
+        {
+            return PartTime{ at * (common / divisions) - other.at * (common / other.divisions), common };
+        }
+        // This position moved on by a length, exact (as minus counts).
+        PartTime plus(const PartTime& length) const { return minus(PartTime{ -length.at, length.divisions }); }
+        // The length from earlier to this position, both counted in d
+        // divisions (rounded down).
+        PartTime since(const PartTime& earlier, qint64 d) const { return PartTime{ in(d) - earlier.in(d), d }; }
+        // This length, no longer than limit and not below zero.
+        PartTime atMost(const PartTime& limit) const
+        {
+            if (!after(limit))
+                return *this;
+            return limit.at < 0 ? PartTime{ 0, limit.divisions } : limit;
+        }
+        // n times this length.
+        PartTime times(qint64 n) const { return PartTime{ at * n, divisions }; }
+        bool isZero() const { return at == 0; }
+        // How many 1/perQuarter of a quarter this length is; -1 where it is
+        // no whole number of them.
+        qint64 countOf(qint64 perQuarter) const
+        {
+            return divisions > 0 && (at * perQuarter) % divisions == 0 ? at * perQuarter / divisions : -1;
+        }
+        // How many whole units (in the same divisions, above zero) this
+        // length holds, and what is left of it (rest).
+        qint64 wholeCount(const PartTime& unit, PartTime& rest) const
+        {
+            rest = PartTime{ at % unit.at, divisions };
+            return at / unit.at;
+        }
+        // The same length in the fewest divisions that count it.
+        PartTime reduced() const
+        {
+            const qint64 g = std::gcd(at, divisions);
+            return g > 0 ? PartTime{ at / g, divisions / g } : *this;
+        }
+        // How many times unit goes into this length without a remainder
+        // (both counted in the same divisions); 0 where it does not.
+        qint64 wholeTimes(const PartTime& unit) const
+        {
+            return unit.at > 0 && unit.divisions == divisions && at % unit.at == 0 ? at / unit.at : 0;
+        }
+        // A length added to this one where this one is not zero.
+        PartTime joined(const PartTime& length) const { return at > 0 ? plus(length) : length; }
+        // Moves the clock on, or back, by a length.
+        void move(const PartTime& length) { *this = plus(length); }
+        void moveBack(const PartTime& length) { *this = minus(length); }
+        // True when the length is a whole number of 1/256 notes (of 64ths
+        // of a quarter).
+        bool in256ths() const { return divisions > 0 && (at * 64) % divisions == 0; }
+        // The metre of the denominator's beats (halved down to a 1/256) that
+        // lasts this length: false where none does.
+        bool asMetre(int denominator, qint64& beats, qint64& beatType) const
+        {
+            beatType = denominator;
+            while (beatType < 256 && (at * beatType) % (4 * divisions) != 0)
+                beatType *= 2;
+            if ((at * beatType) % (4 * divisions) != 0)
+                return false;
+            beats = at * beatType / (4 * divisions);
+            return true;
+        }
+        // True when plain rests down to a 1/256, triplet rests or a dotted
+        // 1/256 say this length exactly (zero: said by none).
+        bool saidByRests() const
+        {
+            if (at <= 0 || divisions <= 0)
+                return at == 0;
+            // In quarters: plain rests down to a 1/256 say denominators up
+            // to 64, triplet rests three times those up to 16.
+            const qint64 g = std::gcd(at, divisions);
+            const qint64 den = divisions / g;
+            auto powerOfTwo = [](qint64 v) { return v > 0 && (v & (v - 1)) == 0; };
+            // A dotted 1/256 says an odd number of 1/128 from three on.
+            return (powerOfTwo(den) && den <= 64) || (den % 3 == 0 && powerOfTwo(den / 3) && den / 3 <= 16)
+                   || (den == 128 && at / g >= 3);
+        }
+        // Whole bars of the metre numerator/denominator in this length,
+        // rounded to the nearest, and how far the length lies from them
+        // (off, in its divisions times the denominator).
+        qint64 barsOf(int numerator, int denominator, qint64& off) const
+        {
+            const qint64 bar = qint64(numerator) * 4 * divisions;
+            const qint64 scaled = at * denominator;
+            const qint64 bars = (scaled + bar / 2) / bar;
+            off = std::abs(scaled - bars * bar);
+            return bars;
+        }
+    };
+
     struct FontRecord
     {
         QByteArray family = "Times New Roman";
@@ -144,6 +301,27 @@ public:
         int minSystemDistance = INT_MAX;
         VoiceStats voices[MaxVoices];
         StaffRecord staves[MaxStaves];
+        // The part as the second pass reads it.
+        XmlNode element;             // its "part" element
+        XmlNode scorePart;           // its "score-part" element
+        XmlNode measure;             // its measure of the current column
+        int measureIndex = 0;        // that measure's index among the part's children
+        PartTime time;               // its clock, from the current system's start
+        qint64 divisions = 1;        // a part that gives no divisions counts in quarters
+        bool divisionsGiven = false; // the part wrote its divisions
+        // Its measure of the current column lies under a multi-bar rest
+        // written before (no filler rests for it, whatever remains of the rest).
+        bool restingInColumn = false;
+        bool repeatActive = false;
+        int repeatSlashes = 0;
+        qint64 multiRest = 0;        // the measures still under a multi-bar rest
+        // The lyric lines named by a text, and the highest numbered line.
+        struct LyricNames
+        {
+            bool read = false;
+            int numbered = 0;
+            QByteArrayList names;
+        } lyricNames;
     };
 
     struct VoiceMapEntry
@@ -161,39 +339,15 @@ public:
         int alsoOn[MaxStaves] = { -1, -1, -1, -1, -1, -1 };
     };
 
-    // A reading position in one part's clock: the time and the divisions it
-    // is counted in. Times of parts with other divisions are compared by the
-    // length they stand for, not by their numbers.
-    struct PartTime
-    {
-        qint64 at = 0;
-        qint64 divisions = 1;
-        // True when this position lies later than other.
-        bool after(const PartTime& other) const { return at * other.divisions > other.at * divisions; }
-        // This position counted in d divisions (rounded down).
-        qint64 in(qint64 d) const { return divisions > 0 ? at * d / divisions : 0; }
-        // The length from other to this position, exact: counted in the
-        // least common multiple of both divisions.
-        PartTime minus(const PartTime& other) const
-        {
-            const qint64 common = std::lcm(divisions, other.divisions);
-            if (common <= 0)
-                return PartTime{ 0, 1 };
-            return PartTime{ at * (common / divisions) - other.at * (common / other.divisions), common };
-        }
-        // This position moved on by a length, exact (as minus counts).
-        PartTime plus(const PartTime& length) const { return minus(PartTime{ -length.at, length.divisions }); }
-    };
-
     struct VoiceSlot
     {
         XmlNode noteObjects;
-        qint64 time = 0;             // written in the current system
-        qint64 measureTime = 0;      // written since the last measure start or barline
+        PartTime time;               // written in the current system
+        PartTime measureTime;        // written since the last measure start or barline
         double lyricY[MaxVerses] = {};
         int lyricCount[MaxVerses] = {};
         bool extender[MaxVerses] = {};
-        qint64 barPoint = 0;
+        PartTime barPoint;           // where a scheduled bar line is due (in measureTime)
         int barKind = 0;
         // How much shorter than the file's durations the voice's last notes
         // are written (a tuplet the score has no count for, a note without
@@ -322,6 +476,82 @@ public:
     // current measure column (empty where the column begins the voice).
     using ColumnEnds = std::vector<std::array<XmlNode, MaxStaffVoices>>;
 
+    // ---- levels of the converter's state -----------------------------------
+    // The page and its spaces, as the header reads them.
+    struct PageRecord
+    {
+        double tenths = 40;
+        double spaceTenths = 10;
+        double staffDistance = 60;
+        double staffScale = 0;
+        double height = 1650, width = 1166;
+        double leftMargin = 1000.0 / 9, rightMargin = 1000.0 / 9, topMargin = 1000.0 / 9,
+               bottomMargin = 1000.0 / 9;
+        double millimeters = 7.2;
+        double normalSpace = 0, smallSpace = 0, pageObjSpace = 0;
+        FontRecord wordFont, lyricFont;
+    };
+    // Where the score's layout is written, and the system distances the
+    // defaults and prints give.
+    struct LayoutAnchors
+    {
+        XmlNode layout;
+        XmlNode staves;
+        int systemsTop = 4;
+        int systemsBetween = 4;
+        // The defaults gave the first system's top line and the room between
+        // systems (until the staves' own distances are known, the two hold
+        // the middle line's distance below the margin and the distance from
+        // middle line to middle line).
+        bool topGiven = false;
+        bool topFromPrint = false;   // no top in the defaults, the first print's
+        bool betweenGiven = false;
+        // The same two as given, for the systems whose print gives neither.
+        int givenTop = 0;
+        int givenBetween = 0;
+        XmlNode systems;
+        bool hidePartNames = false;
+        XmlNode distancesSystems;
+    };
+    // What the whole score owns: the document, the parts, the page and the
+    // systems. The header, the part list and the passes fill it.
+    struct ScoreLevel
+    {
+        XmlNode root;                   // the MusicXML root
+        XmlNode scoreRoot;              // the score XML root
+        XmlNode info;
+        int partCount = 0;
+        std::vector<PartRecord> parts;  // one part's level each
+        PageRecord page;
+        LayoutAnchors layout;
+        int systemCount = -1;           // the last system's index
+        int systemIndex = 0;            // the current system's
+        std::vector<SystemRecord> systems;
+    };
+    // What one measure column owns: the part being read, and per stave and
+    // staff voice the last object before the column and the voice's time at
+    // its start.
+    struct ColumnLevel
+    {
+        int part = 0;                   // the part being read
+        int measureNumber = -1;
+        int system = -1;                // the system the column began in
+        bool systemAdvanced = false;    // a print of the column began the next system
+        ColumnEnds ends;
+        std::vector<std::array<PartTime, MaxStaffVoices>> times;
+        // The bar lines the column's measures open with (their left bar lines).
+        std::vector<XmlNode> openings;
+        // The column holds notes the score writes shorter than the file (a
+        // tuplet of more than 15 notes).
+        bool inexact = false;
+        // The column's voices are filled up to a column measured by what its
+        // voices write: every length fillRests cannot say is kept as unsaid.
+        bool trackUnsaid = false;
+        // The durational just written by writeDurationalContent is a tuplet
+        // note written shorter than the file has it.
+        bool writtenShort = false;
+    };
+
 private:
     // ---- files (M2MFiles.cpp) -----------------------------------------------
     // Refuses hostile input in the raw bytes (DOCTYPE with an internal subset);
@@ -336,13 +566,15 @@ private:
     bool writeOutput(const XmlNode& score, const QString& outPath);
 
     // ---- header (M2MHeader.cpp) ---------------------------------------------
-    bool handleDefaults(const XmlNode& root, XmlNode& layout, XmlNode& info, int pageWidth, int pageHeight);
-    void readStaffLayoutDefaults(const XmlNode& root);
+    // The header reads into the score level's page and layout anchors.
+    bool handleDefaults(const XmlNode& root, XmlNode& layout, XmlNode& info, int pageWidth, int pageHeight,
+                        PageRecord& page, LayoutAnchors& anchors);
+    void readStaffLayoutDefaults(const XmlNode& root, PageRecord& page, LayoutAnchors& anchors);
     static FontRecord readFont(const XmlNode& element);
     double firstPrintTopDistance(const XmlNode& root) const;
-    void settleSystemDistances();
+    void settleSystemDistances(LayoutAnchors& anchors);
     static bool measuresHaveWidths(const XmlNode& root);
-    void handleCredits(const XmlNode& root, XmlNode& score);
+    void handleCredits(const XmlNode& root, XmlNode& score, const PageRecord& page);
     void addPageText(XmlNode& score, const QByteArray& text, double x, double y, int height, bool bold, int align,
                      const QByteArray& face = "Times New Roman", bool italic = false);
 
@@ -396,13 +628,68 @@ private:
     void clearTrailingExtenders();
     void handleRepeatedMeasure(const XmlNode& measure, bool& newSystem, int remaining, int pattern, NoteInfo& note);
 
+    // The walk through one part's measure: where its notes go and what is
+    // pending.
+    struct MeasureWalk
+    {
+        bool systemStart = false;
+        bool leftBarlineDone = false;
+        int stave = -1;
+        int voice = 0;
+        int chordState = StateNone;
+        ChordInfo chord;
+        NoteInfo note;
+        std::array<int, MaxVoices> together{};   // simultaneousStaves of the measure
+        int chordFileStaff = 0;   // the file's staff (from 0) of the current chord's first note
+        PartTime start;     // the part's time at the measure's start (a backup goes back no further)
+    };
+
     // ---- measures (M2MMeasures.cpp) -----------------------------------------
+    // One measure column: every part's current measure into the voices of
+    // the current system, then the column's short voices filled and its
+    // clocks closed.
     void handleMeasure(std::vector<int>& repeatCountdown);
+    // Notes where each staff voice stands before the column; answers the
+    // column's system.
+    int beginColumn(ColumnLevel& column);
+    // One part's measure of the column (countdown: the measures still to
+    // be written as a measure repeat; systemStart carried from part to part).
+    void handlePartMeasure(PartRecord& part, int p, int& countdown, bool& systemStart);
+    void readHiddenPartMeasure(PartRecord& part, const XmlNode& measure, MeasureWalk& walk);
+    void readVisiblePartMeasure(PartRecord& part, const XmlNode& measure, MeasureWalk& walk, int& countdown);
+    // The measure repeat a measure's first attributes begin or stop.
+    void readMeasureRepeatStyle(PartRecord& part, const XmlNode& measure);
+    // Directions after the part's last note of the measure.
+    void hangTrailingRequests(MeasureWalk& walk);
+    void flushColumnShortfalls();
+    // What a staff voice wrote in the column, by its clock, and what its
+    // written values say of it.
+    PartTime columnTime(const ColumnLevel& column, int stave, int voice) const;
+    PartTime columnWrittenTime(const ColumnLevel& column, int stave, int voice) const;
+    void fillShortVoicesOfColumn(ColumnLevel& column);
+    // The length a column longer than its bar is written as: the longest
+    // voice's, or the longest written one's where only that says a meter.
+    PartTime overfullColumnLength(const ColumnLevel& column, const PartTime& longest, int longestStave);
+    void closeMeasuredColumn(ColumnLevel& column, const PartTime& longest, int longestStave);
+    void writeColumnBarlines(ColumnLevel& column, const PartTime& longest, const PartTime& length);
+    // The part clocks go on from their voices; the measure clocks begin again.
+    void endColumn(ColumnLevel& column);
+    // A staff of the column whose voices are measured: in use, of a part
+    // with divisions, not under a multi-bar rest.
+    bool isCountedStaff(const StaffEntry& st) const;
+    // Calls visit for each counted staff of the column (its stave) or for
+    // each of their voices with notes (stave and staff voice); with
+    // readPart, the part being read becomes the staff's part first (and
+    // stays the last one's).
+    void forEachCountedStave(const std::function<void(int)>& visit, bool readPart);
+    void forEachCountedVoice(const std::function<void(int, int)>& visit, bool readPart);
     // Fills voice v of a stave that wrote less than the column's longest
     // voice up to it, before a bar line the column wrote at its end.
     void fillColumnVoice(int stave, int voice, const PartTime& gap);
     // A forward whose time the following backups take back (before any note).
-    static bool forwardIsUndone(const XmlNode& forward);
+    bool forwardIsUndone(const XmlNode& forward) const;
+    // The <duration> of a note, forward or backup in the part being read.
+    PartTime durationOf(const XmlNode& element) const;
     // Consumes the children after such a forward up to its backup (cursor
     // ends on it); directions among them go into note.
     bool handleForwardGroup(XmlNode& cursor, NoteInfo& note);
@@ -416,7 +703,10 @@ private:
     // rest).
     // Answers what no rest says (the clocks count it all the same).
     PartTime fillRests(int stave, int voice, const PartTime& length);
-    void writeHiddenMeasureRest(int stave, int voice, qint64 duration);
+    // Says the voice's unsaid time together with length where rests say
+    // both (the clocks move by length alone); false where they do not.
+    bool sayUnsaidWith(int stave, int voice, const PartTime& length);
+    void writeHiddenMeasureRest(int stave, int voice, const PartTime& length);
     void flushPendingBarline(int stave, int voice);
     // A bar line of kind in every voice (of the current part only, or of all
     // parts). opening: the left bar line of the current measure, which stays
@@ -433,7 +723,7 @@ private:
     // Grace notes after a staff voice's last note or rest of the column are
     // post-grace notes of that note: they stay in its bar.
     void markPostGraceNotes(const ColumnEnds& columnEnds);
-    void markOverfullColumn(qint64 longest, qint64 divisions, int longestStave, const ColumnEnds& columnEnds);
+    void markOverfullColumn(const PartTime& longest, int longestStave, const ColumnEnds& columnEnds);
     // The invisible meter that closes the previous system's last bar on this
     // staff and voice, when that bar was too long by the same meter text and
     // first, the column's first note or rest, begins the current system;
@@ -442,28 +732,60 @@ private:
     // The meter that says a column's length over the bar's denominator (in
     // beats of it, halved down to a 1/256), empty where none does.
     QByteArray overfullMeter(const PartTime& length, int stave) const;
-    qint64 measureLength(int stave) const;
+    // The bar length of a stave's metre in its part's divisions; zero for
+    // a staff without a metre.
+    PartTime measureLength(int stave) const;
     // The stave a part's measure begins on (-1 for a part hidden there): in
     // the system the measure's print begins, with the staves its leading
     // attributes show or hide.
     int firstStaveOfMeasure(int p, const XmlNode& measure) const;
 
     // ---- notes (M2MNotes.cpp) -----------------------------------------------
-    struct MeasureWalk
-    {
-        bool systemStart = false;
-        bool leftBarlineDone = false;
-        int stave = -1;
-        int voice = 0;
-        int chordState = StateNone;
-        ChordInfo chord;
-        NoteInfo note;
-        std::array<int, MaxVoices> together{};   // simultaneousStaves of the measure
-        int chordFileStaff = 0;   // the file's staff (from 0) of the current chord's first note
-        qint64 start = 0;   // the part's time at the measure's start (a backup goes back no further)
-    };
+    // Walks a measure's children: notes, forwards, backups, prints, marks,
+    // bar lines and attributes, each by a step below.
     void handleMeasureContent(const XmlNode& measure, MeasureWalk& walk);
+    // A sound, direction or harmony, for the next note or rest.
+    void readMark(const XmlNode& child, MeasureWalk& walk);
+    // A forward: invisible rests in the voice it names (child moves on past
+    // a forward group that its backups undo).
+    void readForward(XmlNode& child, MeasureWalk& walk);
+    void selectForwardVoice(const XmlNode& forward, MeasureWalk& walk);
+    void writeForwardRests(PartTime d, MeasureWalk& walk);
+    void readBackup(const XmlNode& child, MeasureWalk& walk);
+    // False where a multi-bar rest ends the measure's walk.
+    bool readMeasureAttributes(const XmlNode& child, const XmlNode& measure, MeasureWalk& walk);
+    void writeMultiRest(int multiRest, MeasureWalk& walk);
+    // One note element read child by child: the steps below, one per
+    // child; those that answer false end the reading of the note.
     void handle1mNote(const XmlNode& noteElement, MeasureWalk& walk);
+    // What reading one note element keeps between its children.
+    struct NoteReading
+    {
+        bool member = false;     // the note is a chord member (after its <chord>)
+        int lyricCounter = 0;    // the line of the next lyric whose number is no line
+        int voice = 0;           // the note's MusicXML voice (from 0)
+    };
+    bool readChordMember(NoteReading& reading, const MeasureWalk& walk);
+    // A pitch or an unpitched head: writes the open chord before a first
+    // head, then adds the head.
+    bool readHead(const XmlNode& noteElement, const XmlNode& child, const NoteReading& reading, MeasureWalk& walk);
+    // A head's step, octave and alteration (of a pitch, or of an unpitched
+    // note's display); false where the pitch says no step or octave.
+    bool readHeadPitch(const XmlNode& child, bool pitch, Head& head);
+    void readRestElement(const XmlNode& noteElement, MeasureWalk& walk);
+    void readDuration(const XmlNode& child, const NoteReading& reading, NoteInfo& note);
+    void readTie(const XmlNode& child, MeasureWalk& walk);
+    // The note's voice and staff: the stave and staff voice it goes into.
+    void readNoteVoice(const XmlNode& noteElement, const XmlNode& child, NoteReading& reading, MeasureWalk& walk);
+    bool readNoteType(const XmlNode& child, MeasureWalk& walk);
+    void readTimeModification(const XmlNode& child, MeasureWalk& walk);
+    void readAccidental(const XmlNode& child, ChordInfo& chord);
+    void readNotehead(const XmlNode& child, MeasureWalk& walk);
+    static void readBeam(const XmlNode& child, ChordInfo& chord);
+    static void readStem(const XmlNode& child, ChordInfo& chord);
+    void readLyric(const XmlNode& noteElement, const XmlNode& child, NoteReading& reading, MeasureWalk& walk);
+    // A lyric's syllables joined by their elisions.
+    QByteArray lyricText(const XmlNode& lyric);
     void readNoteFlags(const XmlNode& noteElement, ChordInfo& chord, NoteInfo& note);
     static qint64 durationFromBase(const NoteInfo& note, qint64 divisions);
     // The line (0-based) of a lyric's number text: a plain number n gives
@@ -475,7 +797,8 @@ private:
     int freeLyricLine(const XmlNode& noteElement, const NoteInfo& note, int taken);
     void writeSystemStart(MeasureWalk& walk);
     void handleLeftBarline(const XmlNode& measure, MeasureWalk& walk);
-    qint64 firstPartMeasureLength() const;
+    // The bar of the first part's metre in the current part's divisions.
+    PartTime firstPartMeasureLength() const;
 
     // ---- directions, notations, barlines (M2MDirections.cpp) ----------------
     void handleDirection(const XmlNode& direction, NoteInfo& note);
@@ -527,8 +850,9 @@ private:
     // ---- attributes (M2MAttributes.cpp) -------------------------------------
     void handleAttributes(const XmlNode& attributes, int& multiRest);
     // Counts the clocks of part p (its time, its voices' times in the current
-    // system and column) in new divisions of the quarter in place of old ones.
-    void rescalePartClocks(int p, qint64 from, qint64 to);
+    // system and column) in new divisions of the quarter in place of old ones;
+    // clocks read before the part gave its divisions keep their counts.
+    void rescalePartClocks(int p, qint64 to);
     QByteArray clefFromMusicXml(const XmlNode& clef);
     static void readTimeSignature(const QByteArray& timeText, int& numerator, int& denominator);
     void writeClef(int stave, const QByteArray& name);
@@ -556,6 +880,22 @@ private:
     // divisions cannot say does not pass for one they can); false, note
     // unchanged, where none does.
     static bool exactValue(NoteInfo& note, qint64 divisions, int maxDots);
+    // How valueForDuration searches the plain values from the longest (a
+    // breve, or a whole) down to a 1/256, each with up to maxDots dots.
+    struct ValueSearch
+    {
+        bool fromBreve = false;      // begin at the breve, else at the whole
+        int maxDots = 0;
+        bool dotsOuter = false;      // every value at one count of dots before the next count
+        bool mostDotsFirst = false;  // the counts of dots from maxDots down, else from none up
+        bool longestFitting = false; // the first value no longer than the duration, else the first exact one
+        qint64 fine = 1;             // compared at a clock this many times finer than the divisions
+    };
+    // The first value (base and dots) in the search's order that lasts a
+    // duration of divisions a quarter as how asks; false, base and dots
+    // unchanged, where none does.
+    static bool valueForDuration(qint64 duration, qint64 divisions, const ValueSearch& how, QByteArray& base,
+                                 int& dots);
     // Longer than a dotted breve (a long, a maxima): the number of breves
     // the note is written as, tied (the rest of a breve written after them
     // as the plain value that says it); 0 for a note of one value.
@@ -587,102 +927,31 @@ private:
     void closeExtenders(int stave, int voice, int verse);
 
     // ---- shared helpers -----------------------------------------------------
-    SystemRecord& currentSystem() { return m_pSystems[size_t(m_cSystemIndex)]; }
-    const SystemRecord& currentSystem() const { return m_pSystems[size_t(m_cSystemIndex)]; }
+    SystemRecord& currentSystem() { return m_score.systems[size_t(m_score.systemIndex)]; }
+    const SystemRecord& currentSystem() const { return m_score.systems[size_t(m_score.systemIndex)]; }
     StaffEntry* staffEntry(int stave);
     VoiceSlot* voiceSlot(int stave, int voice);
     // The last chord or rest written in a stave's voice; empty where none.
     XmlNode lastChordOrRest(int stave, int voice);
     int partOfStave(int stave) const;
+    // The divisions of a quarter of part p, and a length of n of them in the
+    // part being read.
+    qint64 divisionsOf(int p) const { return m_score.parts[size_t(p)].divisions; }
+    PartTime noteLength(qint64 n) const { return PartTime{ n, m_score.parts[size_t(m_column.part)].divisions }; }
+    // The clock of the part being read.
+    PartTime& partTime() { return m_score.parts[size_t(m_column.part)].time; }
     void warn(const QString& text);
     // Counts one thing of a kind the score cannot keep (see losses()); detail
     // for a kind that takes one (the direction kind's MusicXML element).
     void lose(MusicXmlLossKind kind, const char* detail = nullptr);
 
     // ---- state --------------------------------------------------------------
-    int m_iPart = 0;
-    std::vector<PartRecord> m_pParts;
-    double m_dTenths = 40;
-    double m_dSpaceTenths = 10;
-    double m_dStaffDistance = 60;
-    int m_PartCount = 0;
-    int m_cSystems = -1;
-    int m_cSystemIndex = 0;
-    std::vector<SystemRecord> m_pSystems;
-    double m_dStaffScale = 0;
-    double m_dPageHeight = 1650, m_dPageWidth = 1166;
-    double m_dLeftMargin = 1000.0 / 9, m_dRightMargin = 1000.0 / 9, m_dTopMargin = 1000.0 / 9,
-           m_dBottomMargin = 1000.0 / 9;
-    double m_dMillimeters = 7.2;
-    double m_dNormalSpace = 0, m_dSmallSpace = 0, m_dPageObjSpace = 0;
-    FontRecord m_WordFont, m_LyricFont;
-    XmlNode m_root;                           // the MusicXML root
-    std::vector<XmlNode> m_partElements;
-    std::vector<XmlNode> m_scorePartElements;
-    std::vector<XmlNode> m_measures;
-    std::vector<qint64> m_pPartTime;
-    std::vector<qint64> m_pDivisions;
-    std::vector<char> m_pDivisionsGiven;     // the part wrote its divisions
-    struct LayoutAnchors
-    {
-        XmlNode layout;
-        XmlNode staves;
-        int systemsTop = 4;
-        int systemsBetween = 4;
-        // The defaults gave the first system's top line and the room between
-        // systems (until the staves' own distances are known, the two hold
-        // the middle line's distance below the margin and the distance from
-        // middle line to middle line).
-        bool topGiven = false;
-        bool topFromPrint = false;   // no top in the defaults, the first print's
-        bool betweenGiven = false;
-        // The same two as given, for the systems whose print gives neither.
-        int givenTop = 0;
-        int givenBetween = 0;
-        XmlNode systems;
-        bool hidePartNames = false;
-        XmlNode distancesSystems;
-    } m_pLayout;
-    int m_iMeasureNumber = -1;
-    std::vector<int> m_pMeasureIndex;
-    // Per part: its measure of the current column lies under a multi-bar rest
-    // written before (no filler rests for it, whatever remains of the rest).
-    std::vector<char> m_pRestingInColumn;
-    std::vector<bool> m_pRepeatActive;
-    std::vector<int> m_pRepeatSlashes;
-    std::vector<qint64> m_pMultiRest;
-    // The octaves by which the notes of a staff are written away from their
-    // pitch under an octave line (per part and staff; -1 an octave lower
-    // below an "8va" line above the staff).
-    bool m_bSystemAdvanced = false;
-    // The column being converted: its system, and per stave and staff voice
-    // the last object before it and the voice's time at its start.
-    int m_columnSystem = -1;
-    ColumnEnds m_columnEnds;
-    std::vector<std::array<qint64, MaxStaffVoices>> m_columnTimes;
-    // The bar lines the column's measures open with (their left bar lines).
-    std::vector<XmlNode> m_columnOpenings;
+    // The converter's state, by what owns it (see the records above).
+    ScoreLevel m_score;
+    ColumnLevel m_column;
+    // What the conversion gives back.
     QString m_sError;
     QStringList m_warnings;
     QVector<QPair<QString, int>> m_losses;
-    // Per part: the lyric lines named by a text, and the highest numbered line.
-    struct LyricNames
-    {
-        bool read = false;
-        int numbered = 0;
-        QByteArrayList names;
-    };
-    std::vector<LyricNames> m_pLyricNames;
-    // The current measure column holds notes the score writes shorter than
-    // the file (a tuplet of more than 15 notes).
-    bool m_bInexactColumn = false;
-    // The column's voices are filled up to a column measured by what its
-    // voices write: every length fillRests cannot say is kept as unsaid.
-    bool m_bTrackUnsaid = false;
-    // The durational just written by writeDurationalContent is a tuplet
-    // note written shorter than the file has it.
-    bool m_bWrittenShort = false;
     QByteArray m_scoreXml;
-    XmlNode m_scoreRoot;
-    XmlNode m_info;
 };

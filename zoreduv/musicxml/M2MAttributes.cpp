@@ -82,13 +82,14 @@ bool m2mClefIsHeld(const XmlNode& clef)
 
 } // namespace
 
-void M2M::rescalePartClocks(int p, qint64 from, qint64 to)
+void M2M::rescalePartClocks(int p, qint64 to)
 {
-    if (from <= 0 || to <= 0)
+    if (divisionsOf(p) <= 0 || to <= 0)
         return;
-    const auto scale = [&](qint64& value) { value = value * to / from; };
-    scale(m_pPartTime[size_t(p)]);
-    if (m_cSystemIndex < 0 || m_cSystemIndex >= int(m_pSystems.size()))
+    const bool given = m_score.parts[size_t(p)].divisionsGiven;
+    const auto scale = [&](PartTime& clock) { clock = given ? clock.rescaled(to) : clock.countedIn(to); };
+    scale(m_score.parts[size_t(p)].time);
+    if (m_score.systemIndex < 0 || m_score.systemIndex >= int(m_score.systems.size()))
         return;
     SystemRecord& system = currentSystem();
     for (int i = 0; i < int(system.st.size()); ++i) {
@@ -100,8 +101,8 @@ void M2M::rescalePartClocks(int p, qint64 from, qint64 to)
             scale(slot.time);
             scale(slot.measureTime);
             scale(slot.barPoint);
-            if (m_cSystemIndex == m_columnSystem && i < int(m_columnTimes.size()))
-                scale(m_columnTimes[size_t(i)][size_t(v)]);
+            if (m_score.systemIndex == m_column.system && i < int(m_column.times.size()))
+                scale(m_column.times[size_t(i)][size_t(v)]);
         }
     }
 }
@@ -156,9 +157,9 @@ void M2M::readTimeSignature(const QByteArray& timeText, int& numerator, int& den
 
 void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
 {
-    const int p = m_iPart;
-    PartRecord& part = m_pParts[size_t(p)];
-    m_pRepeatSlashes[size_t(p)] = 0;
+    const int p = m_column.part;
+    PartRecord& part = m_score.parts[size_t(p)];
+    m_score.parts[size_t(p)].repeatSlashes = 0;
     for (XmlNode style = attributes.firstChild("measure-style"); !style.isEmpty();
          style = style.nextSibling("measure-style")) {
         const XmlNode rest = style.firstChild("multiple-rest");
@@ -173,10 +174,11 @@ void M2M::handleAttributes(const XmlNode& attributes, int& multiRest)
     const int divisions = mxInt(attributes.firstChild("divisions"));
     if (divisions != 0) {
         // A part that changes its divisions goes on counting where it is.
-        if (m_pDivisionsGiven[size_t(p)] && qBound(1, divisions, MaxDivisions) != m_pDivisions[size_t(p)])
-            rescalePartClocks(p, m_pDivisions[size_t(p)], qBound(1, divisions, MaxDivisions));
-        m_pDivisions[size_t(p)] = qBound(1, divisions, MaxDivisions);
-        m_pDivisionsGiven[size_t(p)] = 1;
+        // (A part's clocks read before its first divisions count in them.)
+        if (qBound(1, divisions, MaxDivisions) != m_score.parts[size_t(p)].divisions)
+            rescalePartClocks(p, qBound(1, divisions, MaxDivisions));
+        m_score.parts[size_t(p)].divisions = qBound(1, divisions, MaxDivisions);
+        m_score.parts[size_t(p)].divisionsGiven = 1;
     }
 
     for (XmlNode d = attributes.firstChild("staff-details"); !d.isEmpty(); d = d.nextSibling("staff-details")) {
@@ -308,7 +310,7 @@ void M2M::writeClef(int stave, const QByteArray& name)
     StaffEntry* entry = staffEntry(stave);
     if (!entry)
         return;
-    const qint64 partTime = m_pPartTime[size_t(m_iPart)];
+    const PartTime now = partTime();
     for (VoiceSlot& slot : entry->voices) {
         XmlNode& node = slot.noteObjects;
         if (node.isEmpty())
@@ -321,7 +323,7 @@ void M2M::writeClef(int stave, const QByteArray& name)
                 const char* clef = c.getAttribute("clef");
                 if (!clef || name == clef) {
                     done = true;
-                } else if (slot.time == partTime) {
+                } else if (slot.time.same(now)) {
                     mxSet(c, "clef", name);
                     done = true;
                 }
@@ -330,10 +332,10 @@ void M2M::writeClef(int stave, const QByteArray& name)
         }
         if (done)
             continue;
-        if (slot.time < partTime) {
+        if (slot.time.before(now)) {
             XmlNode pending = node.addChild("clefPending");
             mxAdd(pending, "clef", name);
-            mxAdd(pending, "mDuration", mxFormatInt(partTime));
+            mxAdd(pending, "mDuration", mxFormatInt(now.at));
         } else {
             XmlNode clef = node.addChild("clefSign");
             mxAdd(clef, "clef", name);
@@ -344,12 +346,12 @@ void M2M::writeClef(int stave, const QByteArray& name)
 XmlNode M2M::measureStartObject(int stave, int voice)
 {
     const VoiceSlot* slot = voiceSlot(stave, voice);
-    if (!slot || slot->noteObjects.isEmpty() || m_cSystemIndex != m_columnSystem || stave >= int(m_columnTimes.size()))
+    if (!slot || slot->noteObjects.isEmpty() || m_score.systemIndex != m_column.system || stave >= int(m_column.times.size()))
         return XmlNode();
-    const qint64 partTime = m_pPartTime[size_t(m_iPart)];
-    if (partTime >= slot->time || partTime != m_columnTimes[size_t(stave)][size_t(voice)])
+    const PartTime now = partTime();
+    if (!now.before(slot->time) || !now.same(m_column.times[size_t(stave)][size_t(voice)]))
         return XmlNode();
-    const XmlNode end = stave < int(m_columnEnds.size()) ? m_columnEnds[size_t(stave)][size_t(voice)] : XmlNode();
+    const XmlNode end = stave < int(m_column.ends.size()) ? m_column.ends[size_t(stave)][size_t(voice)] : XmlNode();
     XmlNode first = end.isEmpty() ? slot->noteObjects.firstChild() : end.nextSibling();
     while (!first.isEmpty() && !mxIs(first, "chord") && !mxIs(first, "rest"))
         first = first.nextSibling();
@@ -388,7 +390,7 @@ void M2M::writeTimeSign(int stave, const QByteArray& text)
     StaffEntry* entry = staffEntry(stave);
     if (!entry)
         return;
-    const qint64 partTime = m_pPartTime[size_t(m_iPart)];
+    const PartTime now = partTime();
     for (int v = 0; v < MaxStaffVoices; ++v) {
         VoiceSlot& slot = entry->voices[v];
         XmlNode& node = slot.noteObjects;
@@ -432,7 +434,7 @@ void M2M::writeTimeSign(int stave, const QByteArray& text)
                 break;
             }
         }
-        if (!done && partTime >= slot.time) {
+        if (!done && !now.before(slot.time)) {
             XmlNode time = node.addChild("timeSign");
             mxAdd(time, "time", text);
             done = true;
@@ -440,7 +442,7 @@ void M2M::writeTimeSign(int stave, const QByteArray& text)
         // A sign before the first chord, rest or barline of the voice is the
         // meter the staff begins with: the staff's default meter (the first
         // system's staves are opened before the first measure's attributes).
-        if (done && slot.time == 0 && !entry->staff.isEmpty() && node.firstChild("chord").isEmpty()
+        if (done && slot.time.isZero() && !entry->staff.isEmpty() && node.firstChild("chord").isEmpty()
             && node.firstChild("rest").isEmpty() && node.firstChild("barline").isEmpty())
             mxSet(entry->staff, "defaultTime", text);
     }
@@ -449,18 +451,19 @@ void M2M::writeTimeSign(int stave, const QByteArray& text)
 XmlNode M2M::appendDurational(XmlNode& voiceNode, const char* name, int stave, int voice, qint64 duration)
 {
     const VoiceSlot* slot = voiceSlot(stave, voice);
-    const qint64 end = (slot ? slot->time : 0) + duration;
+    const PartTime end = slot ? slot->time.plus(noteLength(duration)) : noteLength(duration);
     XmlNode last = voiceNode.lastChild();
     if (mxIs(last, "clefPending")) {
-        const qint64 at = mxLongText(last.getAttribute("mDuration"));
-        if (end < at)
+        // The clef's place, counted in the voice's divisions.
+        const PartTime at{ mxLongText(last.getAttribute("mDuration")), end.divisions };
+        if (end.before(at))
             return voiceNode.insertChildBefore(name, last);
         const QByteArray clefName = mxAttr(last, "clef");
         last.deleteNode();
         XmlNode element = voiceNode.addChild(name);
         XmlNode clef = voiceNode.addChild("clefSign");
         mxAdd(clef, "clef", clefName);
-        if (end > at)
+        if (end.after(at))
             mxAdd(clef, "invisible", "true");
         return element;
     }

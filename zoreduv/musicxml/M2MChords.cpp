@@ -176,7 +176,7 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
         // A note that is not written still moves the part's clock, as the
         // backups after it count on.
         if (!slot || slot->noteObjects.isEmpty())
-            m_pPartTime[size_t(m_iPart)] += note.grace ? 0 : note.duration;
+            partTime().move(noteLength(note.grace ? 0 : note.duration));
         chord.clear();
         note.clear();
         return;
@@ -192,19 +192,18 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     }
     if (!note.grace)
         flushShortfallBefore(stave, voice, note);
-    qint64& partTime = m_pPartTime[size_t(m_iPart)];
-    if (slot->time < partTime)
-        fillRestsSplit(stave, voice, PartTime{ partTime - slot->time, m_pDivisions[size_t(m_iPart)] });
+    if (slot->time.before(partTime()))
+        fillRestsSplit(stave, voice, partTime().since(slot->time, divisionsOf(m_column.part)));
     // An invisible note without a type whose duration a value of up to
     // three dots says is written as that value.
     if (note.base.isEmpty() && note.invisible && !note.grace)
-        exactValue(note, m_pDivisions[size_t(m_iPart)], 3);
+        exactValue(note, divisionsOf(m_column.part), 3);
     if (note.base.isEmpty() && note.invisible) {
         // An invisible note without a value is left out; the part's clock
         // moves past it, so that the next note's filler keeps its time where
         // the file has it, not after the notes that follow.
         lose(MusicXmlLossKind::invisibleNoteWithoutType);
-        partTime += note.duration;
+        partTime().move(noteLength(note.duration));
         chord.clear();
         note.clear();
         return;
@@ -213,26 +212,16 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     // (as many as the score holds) its duration holds, the rest of its time
     // made up by invisible rests after it.
     bool typeless = false;
-    if (note.base.isEmpty() && !note.grace && note.duration > 0 && m_pDivisions[size_t(m_iPart)] > 0) {
-        const qint64 fine = 64 * 3;
-        static const char* const values[] = { "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128", "1/256" };
-        for (const char* value : values) {
-            for (int dots = 3; dots >= 0 && note.base.isEmpty(); --dots) {
-                NoteInfo candidate;
-                candidate.base = value;
-                candidate.dots = dots;
-                if (durationFromBase(candidate, m_pDivisions[size_t(m_iPart)] * fine) <= note.duration * fine) {
-                    note.base = value;
-                    note.dots = dots;
-                    typeless = true;
-                }
-            }
-            if (!note.base.isEmpty())
-                break;
-        }
+    if (note.base.isEmpty() && !note.grace && note.duration > 0 && divisionsOf(m_column.part) > 0) {
+        ValueSearch longestFitting;
+        longestFitting.maxDots = 3;
+        longestFitting.mostDotsFirst = true;
+        longestFitting.longestFitting = true;
+        longestFitting.fine = 64 * 3;
+        typeless = valueForDuration(note.duration, divisionsOf(m_column.part), longestFitting, note.base, note.dots);
         // The file says no value and the score writes one shorter than its
         // duration: counted.
-        if (typeless && durationFromBase(note, m_pDivisions[size_t(m_iPart)]) != note.duration)
+        if (typeless && durationFromBase(note, divisionsOf(m_column.part)) != note.duration)
             lose(MusicXmlLossKind::noteWithoutType);
     }
     matchValueToDuration(note);
@@ -256,7 +245,7 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
             }
             value.base = i < breves ? QByteArray("2/1") : remainder.base;
             value.dots = i < breves ? 0 : remainder.dots;
-            value.duration = i < breves ? 8 * m_pDivisions[size_t(m_iPart)] : remainder.duration;
+            value.duration = i < breves ? PartTime::breves(1, divisionsOf(m_column.part)).at : remainder.duration;
             // The pieces are tied together; the note's own ties stay at
             // its ends.
             piece.tieEnd = i > 0 || whole.tieEnd;
@@ -292,10 +281,10 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     } else if (anySmall) {
         note.small = false;
     }
-    m_bWrittenShort = false;
+    m_column.writtenShort = false;
     writeDurationalContent(note, element);
     if (!note.grace)
-        addShortfall(stave, voice, element, note, m_bWrittenShort || typeless);
+        addShortfall(stave, voice, element, note, m_column.writtenShort || typeless);
     if (chord.notationStaff != 0) {
         XmlNode display = element.firstChild("display");
         if (display.isEmpty())
@@ -353,9 +342,10 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
         if (head.small)
             mxAdd(node, "small", "true");
     }
-    slot->time += duration;
-    slot->measureTime += duration;
-    partTime += duration;
+    const PartTime length = noteLength(duration);
+    slot->time.move(length);
+    slot->measureTime.move(length);
+    partTime().move(length);
     flushPendingBarline(stave, voice);
     chord.clear();
     note.clear();
@@ -414,7 +404,7 @@ void M2M::countTiesIntoOtherPitches(const XmlNode& score)
 
 void M2M::matchValueToDuration(NoteInfo& note) const
 {
-    const qint64 d = m_pDivisions[size_t(m_iPart)];
+    const qint64 d = divisionsOf(m_column.part);
     if (note.grace || note.tuplet != 0 || note.base.isEmpty() || note.duration <= 0 || d <= 0)
         return;
     // Compared at a finer clock, so that a value the divisions cannot
@@ -429,18 +419,34 @@ bool M2M::exactValue(NoteInfo& note, qint64 divisions, int maxDots)
 {
     if (divisions <= 0 || note.duration <= 0)
         return false;
-    const qint64 fine = 64 * 3;
+    ValueSearch exact;
+    exact.fromBreve = true;
+    exact.maxDots = maxDots;
+    exact.dotsOuter = true;
+    exact.fine = 64 * 3;
+    return valueForDuration(note.duration, divisions, exact, note.base, note.dots);
+}
+
+bool M2M::valueForDuration(qint64 duration, qint64 divisions, const ValueSearch& how, QByteArray& base, int& dots)
+{
     static const char* const values[] = { "2/1", "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128", "1/256" };
-    for (int dots = 0; dots <= maxDots; ++dots) {
-        for (const char* value : values) {
-            NoteInfo candidate;
-            candidate.base = value;
-            candidate.dots = dots;
-            if (durationFromBase(candidate, divisions * fine) == note.duration * fine) {
-                note.base = value;
-                note.dots = dots;
+    const int valueCount = int(sizeof(values) / sizeof(values[0]));
+    const int first = how.fromBreve ? 0 : 1;
+    const auto says = [&](int value, int step) {
+        NoteInfo candidate;
+        candidate.base = values[value];
+        candidate.dots = how.mostDotsFirst ? how.maxDots - step : step;
+        const qint64 length = durationFromBase(candidate, divisions * how.fine);
+        if (how.longestFitting ? length > duration * how.fine : length != duration * how.fine)
+            return false;
+        base = candidate.base;
+        dots = candidate.dots;
+        return true;
+    };
+    for (int outer = 0; outer < (how.dotsOuter ? how.maxDots + 1 : valueCount - first); ++outer) {
+        for (int inner = 0; inner < (how.dotsOuter ? valueCount - first : how.maxDots + 1); ++inner) {
+            if (how.dotsOuter ? says(first + inner, outer) : says(first + outer, inner))
                 return true;
-            }
         }
     }
     return false;
@@ -448,32 +454,23 @@ bool M2M::exactValue(NoteInfo& note, qint64 divisions, int maxDots)
 
 int M2M::brevesOf(const NoteInfo& note, NoteInfo& remainder) const
 {
-    const qint64 d = m_pDivisions[size_t(m_iPart)];
-    const qint64 breve = 8 * d;
-    if (note.base != "2/1" || note.grace || note.tuplet != 0 || d <= 0 || note.duration <= breve
+    const qint64 d = divisionsOf(m_column.part);
+    const PartTime breve = PartTime::breves(1, d);
+    const PartTime duration = noteLength(note.duration);
+    if (note.base != "2/1" || note.grace || note.tuplet != 0 || d <= 0 || !duration.after(breve)
         || durationFromBase(note, d) == note.duration)
         return 0;
-    const qint64 count = note.duration / breve;
-    const qint64 rest = note.duration % breve;
+    PartTime rest;
+    const qint64 count = duration.wholeCount(breve, rest);
     if (count > 64)
         return 0;
-    if (rest > 0) {
-        static const char* const values[] = { "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128", "1/256" };
-        for (int dots = 0; dots <= 2 && remainder.base.isEmpty(); ++dots) {
-            for (const char* value : values) {
-                NoteInfo candidate;
-                candidate.base = value;
-                candidate.dots = dots;
-                if (durationFromBase(candidate, d) == rest) {
-                    remainder.base = value;
-                    remainder.dots = dots;
-                    remainder.duration = rest;
-                    break;
-                }
-            }
-        }
-        if (remainder.base.isEmpty())
+    if (rest.positive()) {
+        ValueSearch exact;
+        exact.maxDots = 2;
+        exact.dotsOuter = true;
+        if (!valueForDuration(rest.at, d, exact, remainder.base, remainder.dots))
             return 0;
+        remainder.duration = rest.at;
     }
     return int(count);
 }
@@ -490,7 +487,7 @@ void M2M::skipBelowShortest(NoteInfo& note, int stave, int voice)
     VoiceSlot* own = voiceSlot(stave, voice);
     {
         // Only a chord or rest of the bar: the mark stays in it.
-        const XmlNode before = own && own->measureTime > 0 ? lastChordOrRest(stave, voice) : XmlNode();
+        const XmlNode before = own && own->measureTime.positive() ? lastChordOrRest(stave, voice) : XmlNode();
         std::vector<DrawInfo> back;
         std::vector<DrawInfo> on;
         for (DrawInfo& request : note.requests) {
@@ -510,29 +507,28 @@ void M2M::skipBelowShortest(NoteInfo& note, int stave, int voice)
         note.clear();
         note.requests = std::move(marks);
     };
-    qint64& partTime = m_pPartTime[size_t(m_iPart)];
-    if (own && !own->noteObjects.isEmpty() && m_pDivisions[size_t(m_iPart)] > 0 && note.duration > 0
-        && own->time == partTime) {
+    const PartTime length = noteLength(note.duration);
+    if (own && !own->noteObjects.isEmpty() && divisionsOf(m_column.part) > 0 && note.duration > 0
+        && own->time.same(partTime())) {
         // Its time joins what the voice's notes are written short of.
-        const PartTime missing{ note.duration, m_pDivisions[size_t(m_iPart)] };
-        partTime += note.duration;
-        own->time += note.duration;
-        own->measureTime += note.duration;
-        own->shortfall = own->shortfall.at > 0 ? own->shortfall.plus(missing) : missing;
+        partTime().move(length);
+        own->time.move(length);
+        own->measureTime.move(length);
+        own->shortfall = own->shortfall.joined(length);
         own->shortActual = own->shortNormal = 0;
         clearKeepingMarks();
         flushShortfall(stave, voice, false);
         return;
     }
-    partTime += note.duration;
+    partTime().move(length);
     clearKeepingMarks();
     // The time passes as invisible rests once they can say it; what stays
     // shorter than a 1/256 is made up by the next note or the bar's filler.
     VoiceSlot* slot = voiceSlot(stave, voice);
-    const qint64 d = m_pDivisions[size_t(m_iPart)];
-    if (slot && !slot->noteObjects.isEmpty() && d > 0 && slot->time < partTime
-        && ((partTime - slot->time) * 64) % d == 0)
-        fillRestsSplit(stave, voice, PartTime{ partTime - slot->time, d });
+    const qint64 d = divisionsOf(m_column.part);
+    if (slot && !slot->noteObjects.isEmpty() && d > 0 && slot->time.before(partTime())
+        && partTime().since(slot->time, d).in256ths())
+        fillRestsSplit(stave, voice, partTime().since(slot->time, d));
 }
 
 namespace {
@@ -562,14 +558,13 @@ void m2mStretchMarksOverFiller(const XmlNode& noteObjects)
 void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
 {
     VoiceSlot* slot = voiceSlot(stave, voice);
-    qint64& partTime = m_pPartTime[size_t(m_iPart)];
     if (!slot || slot->noteObjects.isEmpty()) {
         if (slot) {
-            slot->time += note.duration;
-            slot->measureTime += note.duration;
+            slot->time.move(noteLength(note.duration));
+            slot->measureTime.move(noteLength(note.duration));
         }
         if (!filler)
-            partTime += note.duration;
+            partTime().move(noteLength(note.duration));
         note.clear();
         return;
     }
@@ -579,8 +574,8 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
     }
     if (!filler)
         flushShortfallBefore(stave, voice, note);
-    if (!filler && slot->time < partTime)
-        fillRestsSplit(stave, voice, PartTime{ partTime - slot->time, m_pDivisions[size_t(m_iPart)] });
+    if (!filler && slot->time.before(partTime()))
+        fillRestsSplit(stave, voice, partTime().since(slot->time, divisionsOf(m_column.part)));
     NoteInfo remainder;
     const int breves = brevesOf(note, remainder);
     if (breves > 0) {
@@ -596,7 +591,7 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
                 value.invisible = note.invisible;
             value.base = i < breves ? QByteArray("2/1") : remainder.base;
             value.dots = i < breves ? 0 : remainder.dots;
-            value.duration = i < breves ? 8 * m_pDivisions[size_t(m_iPart)] : remainder.duration;
+            value.duration = i < breves ? PartTime::breves(1, divisionsOf(m_column.part)).at : remainder.duration;
             writeRest(value, stave, voice, filler);
         }
         note.clear();
@@ -608,20 +603,16 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
         // where the file's divisions round them (a part of 17 divisions a
         // quarter writes its 6/8 bars 50 long: less than a division per
         // beat short or long), else invisible rests.
-        const qint64 d = m_pDivisions[size_t(m_iPart)];
-        const qint64 length = note.duration;
+        const qint64 d = divisionsOf(m_column.part);
+        const PartTime length = noteLength(note.duration);
         int numerator = 0, denominator = 1;
         const StaffEntry* entry = staffEntry(stave);
         readTimeSignature(entry ? entry->timeText : QByteArray(), numerator, denominator);
         // Bars in the rest and how far it lies from them, in divisions
         // times the denominator.
         qint64 bars = 0, off = 0;
-        if (d > 0 && length > 0 && numerator > 0 && denominator > 0) {
-            const qint64 bar = qint64(numerator) * 4 * d;
-            const qint64 scaled = length * denominator;
-            bars = (scaled + bar / 2) / bar;
-            off = std::abs(scaled - bars * bar);
-        }
+        if (d > 0 && length.positive() && numerator > 0 && denominator > 0)
+            bars = length.barsOf(numerator, denominator, off);
         auto wholeBars = [&]() {
             note.base = QByteArray::number(qMin<qint64>(bars, MaxMeasureCount));
             if (bars <= 2)
@@ -631,39 +622,30 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
         };
         if (bars >= 1 && off == 0)
             wholeBars();
-        if (note.base.isEmpty() && d > 0 && length > 0) {
-            static const char* const values[] = { "2/1",  "1/1",  "1/2",   "1/4",  "1/8",
-                                                  "1/16", "1/32", "1/64", "1/128", "1/256" };
-            for (const char* value : values) {
-                for (int dots = 0; dots <= 2 && note.base.isEmpty(); ++dots) {
-                    NoteInfo candidate;
-                    candidate.base = value;
-                    candidate.dots = dots;
-                    if (durationFromBase(candidate, d) == length) {
-                        note.base = value;
-                        note.dots = dots;
-                    }
-                }
-            }
+        if (note.base.isEmpty() && d > 0 && length.positive()) {
+            ValueSearch exact;
+            exact.fromBreve = true;
+            exact.maxDots = 2;
+            valueForDuration(length.at, d, exact, note.base, note.dots);
         }
         // A hidden rest whose length the divisions say exactly (in 1/256
         // notes) is no rounding: it fills a measure longer than its metre,
         // and the invisible rests below keep that measure's length.
-        const bool exact = d > 0 && (length * 64) % d == 0;
+        const bool exact = d > 0 && length.in256ths();
         if (note.base.isEmpty() && bars >= 1 && off < qint64(numerator) * denominator && !(note.invisible && exact))
             wholeBars();
         if (note.base.isEmpty()) {
             // What its invisible rests cannot say the voice's written values
             // lack (see sayUnsaid).
             const bool pending = slot->unsaid.at > 0;
-            const PartTime unsaid = fillRestsSplit(stave, voice, PartTime{ length, d });
+            const PartTime unsaid = fillRestsSplit(stave, voice, length);
             if (!pending && unsaid.at > 0) {
                 slot->unsaid = unsaid;
                 slot->unsaidRounding = false;
                 sayUnsaid(stave, voice);
             }
             if (!filler)
-                partTime += length;
+                partTime().move(length);
             note.clear();
             return;
         }
@@ -675,14 +657,14 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
     if (filler)
         m2mStretchMarksOverFiller(slot->noteObjects);
     XmlNode element = appendDurational(slot->noteObjects, "rest", stave, voice, note.duration);
-    m_bWrittenShort = false;
+    m_column.writtenShort = false;
     writeDurationalContent(note, element);
     if (!filler)
-        addShortfall(stave, voice, element, note, m_bWrittenShort);
-    slot->time += note.duration;
-    slot->measureTime += note.duration;
+        addShortfall(stave, voice, element, note, m_column.writtenShort);
+    slot->time.move(noteLength(note.duration));
+    slot->measureTime.move(noteLength(note.duration));
     if (!filler)
-        partTime += note.duration;
+        partTime().move(noteLength(note.duration));
     flushPendingBarline(stave, voice);
     note.clear();
 }
@@ -710,7 +692,7 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
     bool exact = false;
     qint64 p = 0, q = 0;
     if (note.tuplet > 1 && !note.grace
-        && m2mLengthRatio(note.base, note.dots, note.duration, m_pDivisions[size_t(m_iPart)], p, q)) {
+        && m2mLengthRatio(note.base, note.dots, note.duration, divisionsOf(m_column.part), p, q)) {
         // The file's ratio where the duration says it (or says it rounded to
         // a division the ratio does not fall on), else the ratio of the
         // duration itself: a nested tuplet's notes last the product of both
@@ -738,7 +720,7 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
             }
             if (!exact && m2mTupletBelow(p, q, count, byte)) {
                 exact = true;
-                m_bWrittenShort = true;
+                m_column.writtenShort = true;
                 lose(MusicXmlLossKind::tupletNotKept);
             }
         }
@@ -747,7 +729,7 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
         // shorter value (seven quarters in the time of three as seven
         // eighths in the time of six, four in the time of two as plain
         // eighths) keeps the notes' time alone.
-        if (!m_bWrittenShort && (count != actual || (exact && byte.halvings > 0)))
+        if (!m_column.writtenShort && (count != actual || (exact && byte.halvings > 0)))
             lose(MusicXmlLossKind::tupletRatio);
     } else {
         exact = note.tuplet > 1 && m2mTupletByte(note.tuplet, note.normal, byte);
@@ -853,12 +835,13 @@ void M2M::closeExtenders(int stave, int voice, int verse)
 void M2M::addShortfall(int stave, int voice, const XmlNode& element, const NoteInfo& note, bool written)
 {
     VoiceSlot* slot = voiceSlot(stave, voice);
-    const qint64 d = m_pDivisions[size_t(m_iPart)];
+    const qint64 d = divisionsOf(m_column.part);
     qint64 num = 0, den = 0;
     if (!slot || d <= 0 || note.duration <= 0 || !m2mWrittenQuarters(element, num, den))
         return;
-    // The duration less the written value, in d * den divisions.
-    const PartTime missing{ note.duration * den - num * d, d * den };
+    // The duration less the written value (num/den of a quarter), in
+    // d * den divisions.
+    const PartTime missing = noteLength(note.duration).minusIn(PartTime{ num, den }, d * den);
     // A value its duration holds by more than a division (a type that
     // says less than the duration, where no value says the duration); less
     // is the file's rounding.
@@ -867,7 +850,7 @@ void M2M::addShortfall(int stave, int voice, const XmlNode& element, const NoteI
     const bool grouped = note.tuplet > 1;
     if (slot->shortfall.at > 0 && grouped && (note.actual != slot->shortActual || note.normal != slot->shortNormal))
         flushShortfall(stave, voice, false);
-    const PartTime sum = slot->shortfall.at > 0 ? slot->shortfall.plus(missing) : missing;
+    const PartTime sum = slot->shortfall.joined(missing);
     slot->shortfall = sum;
     slot->shortActual = grouped ? note.actual : 0;
     slot->shortNormal = grouped ? note.normal : 0;
@@ -892,10 +875,10 @@ void M2M::flushShortfall(int stave, int voice, bool final)
     if (!slot || slot->shortfall.at <= 0)
         return;
     const PartTime length = slot->shortfall;
-    slot->shortfall = PartTime{ 0, 1 };
+    slot->shortfall = PartTime();
     slot->shortActual = slot->shortNormal = 0;
     // The clocks counted the file's durations already.
-    const qint64 time = slot->time, measureTime = slot->measureTime;
+    const PartTime time = slot->time, measureTime = slot->measureTime;
     const PartTime before = slot->unsaid;
     const PartTime unsaid = fillRests(stave, voice, length);
     slot->time = time;
@@ -907,7 +890,7 @@ void M2M::flushShortfall(int stave, int voice, bool final)
     // end is said with what fills the voice up to the column's end (see
     // sayUnsaid).
     if (final) {
-        slot->unsaid = slot->unsaid.at > 0 ? slot->unsaid.plus(unsaid) : unsaid;
+        slot->unsaid = slot->unsaid.joined(unsaid);
         slot->unsaidRounding = false;
         sayUnsaid(stave, voice);
     } else {
@@ -921,8 +904,8 @@ void M2M::sayUnsaid(int stave, int voice)
     if (!slot || slot->unsaid.at <= 0 || !restsSay(slot->unsaid))
         return;
     const PartTime length = slot->unsaid;
-    slot->unsaid = PartTime{ 0, 1 };
-    const qint64 time = slot->time, measureTime = slot->measureTime;
+    slot->unsaid = PartTime();
+    const PartTime time = slot->time, measureTime = slot->measureTime;
     fillRests(stave, voice, length);
     slot->time = time;
     slot->measureTime = measureTime;
@@ -930,14 +913,5 @@ void M2M::sayUnsaid(int stave, int voice)
 
 bool M2M::restsSay(const PartTime& length)
 {
-    if (length.at <= 0 || length.divisions <= 0)
-        return length.at == 0;
-    // In quarters: plain rests down to a 1/256 say denominators up to 64,
-    // triplet rests three times those up to 16.
-    const qint64 g = std::gcd(length.at, length.divisions);
-    const qint64 den = length.divisions / g;
-    auto powerOfTwo = [](qint64 v) { return v > 0 && (v & (v - 1)) == 0; };
-    // A dotted 1/256 says an odd number of 1/128 from three on.
-    return (powerOfTwo(den) && den <= 64) || (den % 3 == 0 && powerOfTwo(den / 3) && den / 3 <= 16)
-           || (den == 128 && length.at / g >= 3);
+    return length.saidByRests();
 }

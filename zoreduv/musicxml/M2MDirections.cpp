@@ -287,8 +287,9 @@ bool m2mTupletShowsOtherValues(const XmlNode& tuplet, int actual, int normal)
 int m2mNotesMovedByOffset(const XmlNode& direction, int staff, int voice, bool atPlace = false,
                           int* writtenBefore = nullptr)
 {
+    using PartTime = M2M::PartTime;
     const XmlNode offset = direction.firstChild("offset");
-    const qint64 shift = offset.isEmpty() ? 0 : mxInt(offset);
+    const PartTime shift = PartTime::fileCount(offset.isEmpty() ? 0 : mxInt(offset));
     auto ofVoice = [&](const XmlNode& note) {
         return qMax(0, mxInt(note.firstChild("staff")) - 1) == staff
                && qMax(0, mxInt(note.firstChild("voice")) - 1) == voice;
@@ -296,32 +297,34 @@ int m2mNotesMovedByOffset(const XmlNode& direction, int staff, int voice, bool a
     auto counted = [](const XmlNode& note) { return !m2mIsChordMember(note) && note.firstChild("grace").isEmpty(); };
     // The direction's place in the bar, and the onsets of the voice's notes
     // with whether the file writes them before the direction.
-    qint64 at = 0;
-    qint64 place = 0;
+    auto durationOf = [](const XmlNode& c) { return PartTime::fileCount(mxInt(c.firstChild("duration"))); };
+    PartTime at;
+    PartTime place;
     bool before = true;
-    std::vector<std::pair<qint64, bool>> onsets;
+    std::vector<std::pair<PartTime, bool>> onsets;
     for (XmlNode c = direction.parent().firstChild(); !c.isEmpty(); c = c.nextSibling()) {
         if (c == direction) {
             place = at;
             before = false;
         } else if (mxIs(c, "backup")) {
-            at -= mxInt(c.firstChild("duration"));
+            at.moveBack(durationOf(c));
         } else if (mxIs(c, "forward")) {
-            at += mxInt(c.firstChild("duration"));
+            at.move(durationOf(c));
         } else if (mxIs(c, "note") && counted(c)) {
             if (ofVoice(c))
                 onsets.emplace_back(at, before);
-            at += mxInt(c.firstChild("duration"));
+            at.move(durationOf(c));
         }
     }
-    const qint64 target = place + shift + (atPlace ? 1 : 0);
+    // With atPlace, a division later.
+    const PartTime target = place.plus(shift).plus(PartTime::fileCount(atPlace ? 1 : 0));
     int count = 0;
     int earlier = 0;
     for (const auto& [onset, written] : onsets) {
         earlier += written ? 1 : 0;
-        if (written && onset >= target)
+        if (written && !onset.before(target))
             --count;
-        else if (!written && onset < target)
+        else if (!written && onset.before(target))
             ++count;
     }
     if (writtenBefore)
@@ -366,7 +369,7 @@ int M2M::fontSizeOf(const XmlNode& element, int defaultSize) const
 {
     const char* size = element.getAttribute("font-size");
     if (!size)
-        return defaultSize != 0 ? defaultSize : m_WordFont.size;
+        return defaultSize != 0 ? defaultSize : m_score.page.wordFont.size;
     const double value = mxDoubleText(size);
     if (value != 0)
         return qBound(1, int(value), 500);
@@ -381,7 +384,7 @@ int M2M::fontSizeOf(const XmlNode& element, int defaultSize) const
         if (std::strcmp(size, n.name) == 0)
             factor = n.factor;
     }
-    return int(m_WordFont.size * factor);
+    return int(m_score.page.wordFont.size * factor);
 }
 
 XmlNode M2M::nextInPart(const XmlNode& element) const
@@ -471,13 +474,13 @@ bool M2M::hangStartMovedBack(DrawInfo& request, const XmlNode& direction, int st
     // One begun after the bar's last note and moved back into it hangs on
     // that note with the measure's other last marks.
     const bool afterLastNote = direction.nextSibling("note").isEmpty();
-    if (back <= 0 || m_iPart < 0 || (afterLastNote && back == 1))
+    if (back <= 0 || m_column.part < 0 || (afterLastNote && back == 1))
         return false;
     // The line's notes are those of its voice on its staff: its first note
     // is the back-th chord or rest of that voice written last, grace notes
     // passed on the way counted in its range but not among the notes back.
-    const int stave = staffLayoutIndex(m_iPart, staff);
-    const int voice = staveVoiceOf(m_iPart, request.countVoice, stave);
+    const int stave = staffLayoutIndex(m_column.part, staff);
+    const int voice = staveVoiceOf(m_column.part, request.countVoice, stave);
     const VoiceSlot* slot = voice >= 0 ? voiceSlot(stave, voice) : nullptr;
     if (!slot || slot->noteObjects.isEmpty())
         return false;
@@ -675,8 +678,8 @@ void M2M::dynamicsToDrawInfo(const XmlNode& dynamics, const QByteArray& placemen
         // words font and marked as a dynamic.
         request.kind = DrawInfo::Text;
         request.text = name;
-        request.face = m_WordFont.family;
-        request.height = fontSizeOf(dynamics, m_WordFont.size);
+        request.face = m_score.page.wordFont.family;
+        request.height = fontSizeOf(dynamics, m_score.page.wordFont.size);
         request.number = 1;
         request.italic = true;
         request.hint = "dynamics";
@@ -691,8 +694,8 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
     // A direction of a part of several staves that names none is the
     // part's; the score draws it at one staff, that of the note it
     // stands before.
-    if (direction.firstChild("staff").isEmpty() && m_iPart >= 0 && size_t(m_iPart) < m_pParts.size()
-        && m_pParts[size_t(m_iPart)].staffCount > 1 && !direction.firstChild("direction-type").isEmpty())
+    if (direction.firstChild("staff").isEmpty() && m_column.part >= 0 && size_t(m_column.part) < m_score.parts.size()
+        && m_score.parts[size_t(m_column.part)].staffCount > 1 && !direction.firstChild("direction-type").isEmpty())
         lose(MusicXmlLossKind::directionWithoutStaff);
     for (XmlNode type = direction.firstChild("direction-type"); !type.isEmpty();
          type = type.nextSibling("direction-type")) {
@@ -716,11 +719,11 @@ void M2M::handleDirection(const XmlNode& direction, NoteInfo& note)
                 request.x = offsetX(first);
                 request.y = offsetY(first, preset);
                 if (first.hasAttribute("font-size"))
-                    request.height = fontSizeOf(first, m_WordFont.size);
+                    request.height = fontSizeOf(first, m_score.page.wordFont.size);
                 else
-                    request.height = rehearsal ? m_WordFont.size * 3 / 2 : m_WordFont.size;
+                    request.height = rehearsal ? m_score.page.wordFont.size * 3 / 2 : m_score.page.wordFont.size;
                 request.number = rehearsal && !first.hasAttribute("font-size") ? 1 : 0;
-                request.face = first.hasAttribute("font-family") ? QByteArray(mxAttr(first, "font-family")) : m_WordFont.family;
+                request.face = first.hasAttribute("font-family") ? QByteArray(mxAttr(first, "font-family")) : m_score.page.wordFont.family;
                 request.align = mxAttrIs(first, "justify", "center") ? 0 : mxAttrIs(first, "justify", "right") ? 2 : 1;
                 if (mxAttrIs(first, "font-weight", "bold"))
                     request.number = 1;
@@ -868,8 +871,8 @@ void M2M::handleHarmony(const XmlNode& harmony, NoteInfo& note)
     request.kind = DrawInfo::Text;
     request.hint = "chordSymbol";
     request.text = text;
-    request.height = m_WordFont.size;
-    request.face = m_WordFont.family;
+    request.height = m_score.page.wordFont.size;
+    request.face = m_score.page.wordFont.family;
     request.x = offsetX(harmony);
     request.y = offsetY(harmony, mxAttrIs(harmony, "placement", "below") ? 5.5 : -3.5);
     note.requests.push_back(request);
@@ -1083,7 +1086,7 @@ void M2M::handleBarline(const XmlNode& barline, NoteInfo& note, int stave, int v
     }
     // Without a metre the score's measures run from bar line to bar line:
     // one in the middle of the file's measure splits it in two.
-    if (position == AtMiddle && stave >= 0 && voice >= 0 && measureLength(stave) <= 0)
+    if (position == AtMiddle && stave >= 0 && voice >= 0 && !measureLength(stave).positive())
         lose(MusicXmlLossKind::midBarlineWithoutMetre);
     if (position == AtMiddle && stave >= 0 && voice >= 0)
         writeBarlineMid(kind, stave, voice);

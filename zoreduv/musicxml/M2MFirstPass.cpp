@@ -191,7 +191,7 @@ void M2M::readRoundedDurationsAsValues(XmlNode& root)
             // The measure's clock as the file counts it and as it is
             // rewritten, and where the notes, so read, reached each place
             // the file's clock passed.
-            qint64 old = 0, now = 0;
+            PartTime old, now;
             std::map<qint64, qint64> reached{ { 0, 0 } };
             for (XmlNode c = measure.firstChild(); !c.isEmpty(); c = c.nextSibling()) {
                 if (mxIs(c, "attributes")) {
@@ -204,41 +204,45 @@ void M2M::readRoundedDurationsAsValues(XmlNode& root)
                     if (durationNode.isEmpty())
                         continue;
                     const qint64 duration = mxLongText(mxText(durationNode));
-                    qint64 written = duration * factor;
+                    PartTime written = PartTime::fileCount(duration).times(factor);
                     qint64 a = 0, b = 0;
                     if (m2mRoundedValue(c, duration, divisions, a, b)) {
-                        written = a * divisions * factor / b;
+                        // The type's value (a/b of a quarter) in the finer divisions.
+                        written = PartTime::fileCount(PartTime{ a, b }.in(divisions * factor));
                         if (saysAValue(duration, divisions))
                             lose(MusicXmlLossKind::durationRoundedByDivisions);
                     }
-                    durationNode.setText(QByteArray::number(written).constData());
+                    durationNode.setText(QByteArray::number(written.at).constData());
                     if (!c.firstChild("chord").isEmpty() || !c.firstChild("grace").isEmpty())
                         continue;
-                    old += duration;
-                    now += written;
-                    reached.emplace(old, now);
+                    old.move(PartTime::fileCount(duration));
+                    now.move(written);
+                    reached.emplace(old.at, now.at);
                 } else if (mxIs(c, "backup") || mxIs(c, "forward")) {
                     XmlNode durationNode = c.firstChild("duration");
                     if (durationNode.isEmpty())
                         continue;
                     const bool back = mxIs(c, "backup");
-                    const qint64 duration = mxLongText(mxText(durationNode));
-                    if (back && duration > old) {
+                    const PartTime duration = PartTime::fileCount(mxLongText(mxText(durationNode)));
+                    if (back && duration.after(old)) {
                         // Past the measure's start it stays past it (the
                         // import reads it as a backup to the start).
-                        durationNode.setText(QByteArray::number(now + factor).constData());
-                        old = now = 0;
+                        durationNode.setText(QByteArray::number(now.plus(PartTime::fileCount(factor)).at).constData());
+                        old = now = PartTime();
                         continue;
                     }
-                    const qint64 target = back ? old - duration : old + duration;
-                    const auto at = reached.find(target);
-                    qint64 landing = back ? now - duration * factor : now + duration * factor;
-                    if (at != reached.end() && (back ? at->second <= now : at->second >= now))
-                        landing = at->second;
-                    durationNode.setText(QByteArray::number(back ? now - landing : landing - now).constData());
+                    const PartTime target = back ? old.minus(duration) : old.plus(duration);
+                    const auto at = reached.find(target.at);
+                    PartTime landing = back ? now.minus(duration.times(factor)) : now.plus(duration.times(factor));
+                    if (at != reached.end()) {
+                        const PartTime reachedNow = PartTime::fileCount(at->second);
+                        if (back ? !reachedNow.after(now) : !reachedNow.before(now))
+                            landing = reachedNow;
+                    }
+                    durationNode.setText(QByteArray::number((back ? now.minus(landing) : landing.minus(now)).at).constData());
                     old = target;
                     now = landing;
-                    reached.emplace(old, now);
+                    reached.emplace(old.at, now.at);
                 } else if (mxIs(c, "direction") || mxIs(c, "harmony") || mxIs(c, "figured-bass")) {
                     m2mScaleText(c.firstChild("offset"), factor);
                     if (mxIs(c, "figured-bass"))
@@ -276,43 +280,47 @@ std::array<int, M2M::MaxVoices> M2M::simultaneousStaves(const XmlNode& measure)
     struct Span
     {
         int voice, staff;
-        qint64 begin, end;
+        PartTime begin, end;
     };
     std::vector<Span> spans;
-    qint64 t = 0;
+    // The measure's clock, in the file's counts.
+    PartTime t;
     for (XmlNode c = measure.firstChild(); !c.isEmpty(); c = c.nextSibling()) {
-        const qint64 d = qMax<qint64>(0, mxLongText(mxText(c.firstChild("duration"))));
+        const PartTime d = PartTime::fileCount(qMax<qint64>(0, mxLongText(mxText(c.firstChild("duration")))));
         if (mxIs(c, "backup")) {
-            t = qMax<qint64>(0, t - d);
+            t.moveBack(d);
+            if (!t.positive())
+                t = PartTime();
         } else if (mxIs(c, "forward")) {
-            t += d;
+            t.move(d);
         } else if (mxIs(c, "note") && c.firstChild("chord").isEmpty() && c.firstChild("grace").isEmpty()) {
-            if (d > 0) {
+            if (d.positive()) {
                 const XmlNode staffNode = c.firstChild("staff");
                 const int staff = staffNode.isEmpty() ? 0 : qBound(0, mxInt(staffNode) - 1, MaxStaves - 1);
                 const int voice = qBound(0, mxInt(c.firstChild("voice")) - 1, MaxVoices - 1);
-                spans.push_back({ voice, staff, t, t + d });
+                spans.push_back({ voice, staff, t, t.plus(d) });
             }
-            t += d;
+            t.move(d);
         }
     }
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
-        return a.voice != b.voice ? a.voice < b.voice : a.begin < b.begin;
+        return a.voice != b.voice ? a.voice < b.voice : a.begin.before(b.begin);
     });
     // Per voice, in order of their start: a span overlaps an earlier one of
     // another staff when that staff's notes so far reach past its start.
-    qint64 reach[MaxStaves] = {};
+    PartTime reach[MaxStaves] = {};
     int voice = -1;
     for (const Span& span : spans) {
         if (span.voice != voice) {
             voice = span.voice;
-            std::fill(std::begin(reach), std::end(reach), qint64(-1));
+            std::fill(std::begin(reach), std::end(reach), PartTime::fileCount(-1));
         }
         for (int s = 0; s < MaxStaves; ++s) {
-            if (s != span.staff && reach[s] > span.begin)
+            if (s != span.staff && reach[s].after(span.begin))
                 masks[size_t(voice)] |= (1 << s) | (1 << span.staff);
         }
-        reach[span.staff] = qMax(reach[span.staff], span.end);
+        if (reach[span.staff].before(span.end))
+            reach[span.staff] = span.end;
     }
     return masks;
 }
@@ -354,7 +362,7 @@ bool M2M::surveyMeasureChild(const XmlNode& child, PartRecord& part, int& survey
         return true;
     }
     if (mxIs(child, "attributes"))
-        return handleStaffDetails(child, m_iPart);
+        return handleStaffDetails(child, m_column.part);
     if (mxIs(child, "print")) {
         const bool brk = mxAttrIs(child, "new-system", "yes") || mxAttrIs(child, "new-page", "yes");
         if (brk && part.voiceCount > 0) {
@@ -386,18 +394,18 @@ bool M2M::surveyMeasureChild(const XmlNode& child, PartRecord& part, int& survey
 
 bool M2M::scanMeasures()
 {
-    m_pSystems.clear();
-    m_pSystems.reserve(32);
-    m_cSystems = -1;
+    m_score.systems.clear();
+    m_score.systems.reserve(32);
+    m_score.systemCount = -1;
     // The survey reads every staff's details to the part's end; the second
     // pass reads them again from the staves as they were before it, not as
     // the last measures leave them.
-    std::vector<std::array<bool, MaxStaves>> hiddenBefore(m_pParts.size());
-    for (size_t p = 0; p < m_pParts.size(); ++p) {
+    std::vector<std::array<bool, MaxStaves>> hiddenBefore(m_score.parts.size());
+    for (size_t p = 0; p < m_score.parts.size(); ++p) {
         for (int s = 0; s < MaxStaves; ++s)
-            hiddenBefore[p][size_t(s)] = m_pParts[p].staves[s].hidden;
+            hiddenBefore[p][size_t(s)] = m_score.parts[p].staves[s].hidden;
     }
-    for (PartRecord& part : m_pParts) {
+    for (PartRecord& part : m_score.parts) {
         part.tempo = 0;
         part.systemsBegun = 0;
         part.voiceCount = 0;
@@ -412,65 +420,65 @@ bool M2M::scanMeasures()
             s.lines = s.lines == 1 ? 1 : 5;
         }
     }
-    for (int p = 0; p < m_PartCount; ++p) {
-        m_iPart = p;
+    for (int p = 0; p < m_score.partCount; ++p) {
+        m_column.part = p;
         // The staff details of every measure's attributes are read by the
         // survey; the first attributes are read here before the rows.
-        const XmlNode first = m_partElements[size_t(p)].firstChild("measure").firstChild("attributes");
+        const XmlNode first = m_score.parts[size_t(p)].element.firstChild("measure").firstChild("attributes");
         if (!first.isEmpty() && !handleStaffDetails(first, p))
             return false;
     }
 
-    std::vector<XmlNode> cursor(static_cast<size_t>(m_PartCount));
-    for (int p = 0; p < m_PartCount; ++p) {
-        m_pMeasureIndex[size_t(p)] = 0;
-        cursor[size_t(p)] = m_partElements[size_t(p)].firstChild();
+    std::vector<XmlNode> cursor(static_cast<size_t>(m_score.partCount));
+    for (int p = 0; p < m_score.partCount; ++p) {
+        m_score.parts[size_t(p)].measureIndex = 0;
+        cursor[size_t(p)] = m_score.parts[size_t(p)].element.firstChild();
     }
     for (;;) {
         bool any = false;
-        for (int p = 0; p < m_PartCount; ++p) {
+        for (int p = 0; p < m_score.partCount; ++p) {
             const XmlNode child = cursor[size_t(p)];
-            m_measures[size_t(p)] = child;
+            m_score.parts[size_t(p)].measure = child;
             if (child.isEmpty())
                 continue;
             any = true;
             if (!mxIs(child, "measure"))
                 break;
-            m_iMeasureNumber = child.hasAttribute("number") ? mxIntAttr(child, "number") : -1;
+            m_column.measureNumber = child.hasAttribute("number") ? mxIntAttr(child, "number") : -1;
         }
         if (!any)
             break;
         if (!scanMeasureRow())
             return false;
-        for (int p = 0; p < m_PartCount; ++p) {
+        for (int p = 0; p < m_score.partCount; ++p) {
             if (!cursor[size_t(p)].isEmpty())
                 cursor[size_t(p)] = cursor[size_t(p)].nextSibling();
         }
     }
-    if (m_PartCount > 0) {
-        ++m_pParts.front().systemsBegun;
-        for (int p = 0; p < m_PartCount; ++p) {
-            m_iPart = p;
+    if (m_score.partCount > 0) {
+        ++m_score.parts.front().systemsBegun;
+        for (int p = 0; p < m_score.partCount; ++p) {
+            m_column.part = p;
             if (!doVoiceMapping())
                 return false;
         }
-        m_iPart = m_PartCount - 1;
-        if (m_cSystems >= 0 && m_pSystems[size_t(m_cSystems)].open && !doVoiceMappingFinalize())
+        m_column.part = m_score.partCount - 1;
+        if (m_score.systemCount >= 0 && m_score.systems[size_t(m_score.systemCount)].open && !doVoiceMappingFinalize())
             return false;
     }
-    for (size_t p = 0; p < m_pParts.size(); ++p) {
+    for (size_t p = 0; p < m_score.parts.size(); ++p) {
         for (int s = 0; s < MaxStaves; ++s)
-            m_pParts[p].staves[s].hidden = hiddenBefore[p][size_t(s)];
+            m_score.parts[p].staves[s].hidden = hiddenBefore[p][size_t(s)];
     }
     return true;
 }
 
 bool M2M::scanMeasureRow()
 {
-    for (int p = 0; p < m_PartCount; ++p) {
-        m_iPart = p;
-        PartRecord& part = m_pParts[size_t(p)];
-        const XmlNode measure = m_measures[size_t(p)];
+    for (int p = 0; p < m_score.partCount; ++p) {
+        m_column.part = p;
+        PartRecord& part = m_score.parts[size_t(p)];
+        const XmlNode measure = m_score.parts[size_t(p)].measure;
         int surveyStaff = 0;
         if (mxIs(measure, "measure")) {
             const std::array<int, MaxVoices> together = simultaneousStaves(measure);
@@ -485,47 +493,47 @@ bool M2M::scanMeasureRow()
                 }
             }
         }
-        if (p == m_PartCount - 1 && m_cSystems >= 0 && m_pSystems[size_t(m_cSystems)].partsToMap > 0) {
+        if (p == m_score.partCount - 1 && m_score.systemCount >= 0 && m_score.systems[size_t(m_score.systemCount)].partsToMap > 0) {
             if (!doVoiceMapping())
                 return false;
-            if (m_pSystems[size_t(m_cSystems)].open && !doVoiceMappingFinalize())
+            if (m_score.systems[size_t(m_score.systemCount)].open && !doVoiceMappingFinalize())
                 return false;
         }
-        ++m_pMeasureIndex[size_t(p)];
+        ++m_score.parts[size_t(p)].measureIndex;
     }
-    m_iPart = m_PartCount - 1;
-    if (m_cSystems >= 0 && m_pSystems[size_t(m_cSystems)].open)
+    m_column.part = m_score.partCount - 1;
+    if (m_score.systemCount >= 0 && m_score.systems[size_t(m_score.systemCount)].open)
         return doVoiceMappingFinalize();
     return true;
 }
 
 bool M2M::doVoiceMapping()
 {
-    const int p = m_iPart;
-    PartRecord& part = m_pParts[size_t(p)];
-    if (m_cSystems + 1 < part.systemsBegun) {
+    const int p = m_column.part;
+    PartRecord& part = m_score.parts[size_t(p)];
+    if (m_score.systemCount + 1 < part.systemsBegun) {
         if (p != 0) {
             m_sError = QStringLiteral("Error: Measure %1 (number %2): system break in part %3 prior to part %4")
-                           .arg(m_pMeasureIndex[size_t(p)] + 1)
-                           .arg(m_iMeasureNumber)
-                           .arg(QString::fromUtf8(part.id), QString::fromUtf8(m_pParts.front().id));
+                           .arg(m_score.parts[size_t(p)].measureIndex + 1)
+                           .arg(m_column.measureNumber)
+                           .arg(QString::fromUtf8(part.id), QString::fromUtf8(m_score.parts.front().id));
             return false;
         }
         SystemRecord system;
-        system.partsToMap = m_PartCount;
+        system.partsToMap = m_score.partCount;
         system.open = true;
-        system.map.assign(size_t(m_PartCount), std::array<VoiceMapEntry, MaxVoices>());
-        system.firstVoice.assign(size_t(m_PartCount), -1);
-        system.hiddenStaves.assign(size_t(m_PartCount), 0);
-        system.st.assign(size_t(m_pLayout.staves.childCount("staffLayout")), StaffEntry());
-        m_pSystems.push_back(std::move(system));
-        ++m_cSystems;
-        qDebug() << "M2M::doVoiceMapping m_iPart/m_PartCount" << p << "/" << m_PartCount
-                 << "new (mV2cV + mForstVoiceIndex + pcNStaves) m_cSystems:" << m_cSystems;
+        system.map.assign(size_t(m_score.partCount), std::array<VoiceMapEntry, MaxVoices>());
+        system.firstVoice.assign(size_t(m_score.partCount), -1);
+        system.hiddenStaves.assign(size_t(m_score.partCount), 0);
+        system.st.assign(size_t(m_score.layout.staves.childCount("staffLayout")), StaffEntry());
+        m_score.systems.push_back(std::move(system));
+        ++m_score.systemCount;
+        qDebug() << "M2M::doVoiceMapping m_column.part/m_score.partCount" << p << "/" << m_score.partCount
+                 << "new (mV2cV + mForstVoiceIndex + pcNStaves) m_score.systemCount:" << m_score.systemCount;
     }
-    if (m_cSystems < 0)
+    if (m_score.systemCount < 0)
         return true;
-    SystemRecord& system = m_pSystems[size_t(m_cSystems)];
+    SystemRecord& system = m_score.systems[size_t(m_score.systemCount)];
     auto& map = system.map[size_t(p)];
     if (part.voiceCount == 0) {
         system.firstVoice[size_t(p)] = 0;
@@ -618,19 +626,19 @@ bool M2M::doVoiceMapping()
 
 bool M2M::doVoiceMappingFinalize()
 {
-    if (m_iPart != m_PartCount - 1 || m_cSystems < 0)
+    if (m_column.part != m_score.partCount - 1 || m_score.systemCount < 0)
         return true;
-    SystemRecord& system = m_pSystems[size_t(m_cSystems)];
+    SystemRecord& system = m_score.systems[size_t(m_score.systemCount)];
     if (system.partsToMap > 0) {
         m_sError = QStringLiteral("Error: Measure %1 (number %2): system break in last part %3 before some other")
-                       .arg(m_pMeasureIndex[size_t(m_iPart)] + 1)
-                       .arg(m_iMeasureNumber)
-                       .arg(QString::fromUtf8(m_pParts[size_t(m_iPart)].id));
+                       .arg(m_score.parts[size_t(m_column.part)].measureIndex + 1)
+                       .arg(m_column.measureNumber)
+                       .arg(QString::fromUtf8(m_score.parts[size_t(m_column.part)].id));
         return false;
     }
     system.open = false;
     const int entries = int(system.st.size());
-    for (int p = 0; p < m_PartCount; ++p) {
+    for (int p = 0; p < m_score.partCount; ++p) {
         int a = -1;
         for (int v = 0; v < MaxVoices; ++v) {
             const VoiceMapEntry& entry = system.map[size_t(p)][size_t(v)];
@@ -641,7 +649,7 @@ bool M2M::doVoiceMappingFinalize()
                 StaffEntry& st = system.st[size_t(a)];
                 if (st.voiceCount < entry.voiceInStaff + 1) {
                     st.voiceCount = entry.voiceInStaff + 1;
-                    qDebug() << "doVoiceMappingFinalize() (m_cSystemIndex " << m_cSystems << "): pcsystem->cSt[" << a
+                    qDebug() << "doVoiceMappingFinalize() (m_score.systemIndex " << m_score.systemCount << "): pcsystem->cSt[" << a
                              << "].cVoicecount: " << st.voiceCount;
                 }
                 st.unused = false;
@@ -652,7 +660,7 @@ bool M2M::doVoiceMappingFinalize()
         }
     }
     // The staff voices of voices that write on two staves at once.
-    for (int p = 0; p < m_PartCount; ++p) {
+    for (int p = 0; p < m_score.partCount; ++p) {
         for (int v = 0; v < MaxVoices; ++v) {
             const VoiceMapEntry& entry = system.map[size_t(p)][size_t(v)];
             for (int s = 0; s < MaxStaves; ++s) {
@@ -671,8 +679,8 @@ bool M2M::doVoiceMappingFinalize()
     // it gets a voice of its own, which the bars' fillers fill, and the
     // visiting notes are drawn on it from their voice. A part without a
     // staff in the system (hidden there) stays out of it.
-    for (int p = 0; p < m_PartCount; ++p) {
-        const PartRecord& part = m_pParts[size_t(p)];
+    for (int p = 0; p < m_score.partCount; ++p) {
+        const PartRecord& part = m_score.parts[size_t(p)];
         bool inSystem = false;
         for (int s = 0; s < part.staffCount && !inSystem; ++s) {
             const int a = staffLayoutIndex(p, s);
@@ -692,8 +700,8 @@ bool M2M::doVoiceMappingFinalize()
         }
     }
     int filled = 0;
-    for (int p = 0; p < m_PartCount && filled < system.staffCount; ++p) {
-        const PartRecord& part = m_pParts[size_t(p)];
+    for (int p = 0; p < m_score.partCount && filled < system.staffCount; ++p) {
+        const PartRecord& part = m_score.parts[size_t(p)];
         for (int s = 0; s < part.staffCount && filled < system.staffCount; ++s) {
             const int i = part.staves[s].layoutIndex >= 0 ? part.staves[s].layoutIndex : staffLayoutIndex(p, s);
             if (i < 0 || i >= entries || system.st[size_t(i)].unused)

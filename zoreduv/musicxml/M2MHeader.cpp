@@ -50,11 +50,11 @@ void M2M::lose(MusicXmlLossKind kind, const char* detail)
 
 bool M2M::handleContents(const XmlNode& musicXml, XmlNode& root, int pageWidth, int pageHeight)
 {
-    m_root = musicXml;
-    m_scoreRoot = root;
+    m_score.root = musicXml;
+    m_score.scoreRoot = root;
     root.updateAttribute("xmlns", "https://www.ondivo.org/ZrdXML/5.2");
-    m_info = root.addChild("info", 0);
-    XmlNode comment = m_info.addChild("comment");
+    m_score.info = root.addChild("info", 0);
+    XmlNode comment = m_score.info.addChild("comment");
     QByteArray commentText = kM2MComment;
 
     const XmlNode identification = musicXml.firstChild("identification");
@@ -68,7 +68,7 @@ bool M2M::handleContents(const XmlNode& musicXml, XmlNode& root, int pageWidth, 
             author += (author.isEmpty() ? QByteArray() : QByteArray("\r\n")) + type + ": " + text + " ";
         }
         if (!author.isEmpty()) {
-            XmlNode authorNode = m_info.addChild("author", 0);
+            XmlNode authorNode = m_score.info.addChild("author", 0);
             authorNode.setText(author.constData());
         }
         const XmlNode encoding = identification.firstChild("encoding");
@@ -88,29 +88,17 @@ bool M2M::handleContents(const XmlNode& musicXml, XmlNode& root, int pageWidth, 
     }
     comment.setText(commentText.constData());
 
-    normaliseBarlines(m_root);
-    shareSystemBreaks(m_root);
-    readRoundedDurationsAsValues(m_root);
-    m_PartCount = m_root.firstChild("part-list").childCount("score-part");
-    if (m_PartCount > 0) {
-        m_pParts.assign(size_t(m_PartCount), PartRecord());
-        m_partElements.assign(size_t(m_PartCount), XmlNode());
-        m_scorePartElements.assign(size_t(m_PartCount), XmlNode());
-        m_measures.assign(size_t(m_PartCount), XmlNode());
-        m_pPartTime.assign(size_t(m_PartCount), 0);
-        // A part that gives no divisions counts its durations in quarters.
-        m_pDivisions.assign(size_t(m_PartCount), 1);
-        m_pDivisionsGiven.assign(size_t(m_PartCount), 0);
-        m_pMeasureIndex.assign(size_t(m_PartCount), 0);
-        m_pRestingInColumn.assign(size_t(m_PartCount), 0);
-        m_pRepeatActive.assign(size_t(m_PartCount), false);
-        m_pRepeatSlashes.assign(size_t(m_PartCount), 0);
-        m_pMultiRest.assign(size_t(m_PartCount), 0);
+    normaliseBarlines(m_score.root);
+    shareSystemBreaks(m_score.root);
+    readRoundedDurationsAsValues(m_score.root);
+    m_score.partCount = m_score.root.firstChild("part-list").childCount("score-part");
+    if (m_score.partCount > 0) {
+        m_score.parts.assign(size_t(m_score.partCount), PartRecord());
 
         XmlNode layout = root.addChild("layout");
-        m_pLayout.layout = layout;
-        if (handleDefaults(musicXml, layout, m_info, pageWidth, pageHeight)) {
-            handleCredits(musicXml, root);
+        m_score.layout.layout = layout;
+        if (handleDefaults(musicXml, layout, m_score.info, pageWidth, pageHeight, m_score.page, m_score.layout)) {
+            handleCredits(musicXml, root, m_score.page);
             XmlNode barCount = root.addChild("barCount");
             mxAdd(barCount, "x", "1");
             mxAdd(barCount, "y", "3.5");
@@ -120,17 +108,14 @@ bool M2M::handleContents(const XmlNode& musicXml, XmlNode& root, int pageWidth, 
             writeSystems(musicXml, root);
             countTiesIntoOtherPitches(root);
         } else {
-            m_PartCount = 0;
+            m_score.partCount = 0;
         }
         qDebug() << "M2M::handleContents clean memory";
-        m_pParts.clear();
-        m_pSystems.clear();
-        m_partElements.clear();
-        m_scorePartElements.clear();
-        m_measures.clear();
+        m_score.parts.clear();
+        m_score.systems.clear();
     }
-    qDebug() << "M2M::handleContents end: m_PartCount " << m_PartCount;
-    return m_PartCount > 0;
+    qDebug() << "M2M::handleContents end: m_score.partCount " << m_score.partCount;
+    return m_score.partCount > 0;
 }
 
 M2M::FontRecord M2M::readFont(const XmlNode& element)
@@ -155,24 +140,24 @@ double M2M::firstPrintTopDistance(const XmlNode& root) const
     return top.isEmpty() ? -1 : mxDouble(top);
 }
 
-void M2M::readStaffLayoutDefaults(const XmlNode& root)
+void M2M::readStaffLayoutDefaults(const XmlNode& root, PageRecord& page, LayoutAnchors& anchors)
 {
-    m_dStaffDistance = 60;
-    m_pLayout.systemsTop = 4;
-    m_pLayout.systemsBetween = 4;
-    m_pLayout.topGiven = false;
-    m_pLayout.topFromPrint = false;
-    m_pLayout.betweenGiven = false;
+    page.staffDistance = 60;
+    anchors.systemsTop = 4;
+    anchors.systemsBetween = 4;
+    anchors.topGiven = false;
+    anchors.topFromPrint = false;
+    anchors.betweenGiven = false;
     const XmlNode defaults = root.firstChild("defaults");
     if (defaults.isEmpty()) {
-        m_WordFont = readFont(XmlNode());
-        m_LyricFont = readFont(XmlNode());
+        page.wordFont = readFont(XmlNode());
+        page.lyricFont = readFont(XmlNode());
         return;
     }
     for (XmlNode s = defaults.firstChild("staff-layout"); !s.isEmpty(); s = s.nextSibling("staff-layout"))
-        m_dStaffDistance = mxDouble(s.firstChild("staff-distance"));
-    m_WordFont = readFont(defaults.firstChild("word-font"));
-    m_LyricFont = readFont(defaults.firstChild("lyric-font"));
+        page.staffDistance = mxDouble(s.firstChild("staff-distance"));
+    page.wordFont = readFont(defaults.firstChild("word-font"));
+    page.lyricFont = readFont(defaults.firstChild("lyric-font"));
     const XmlNode systemLayout = defaults.firstChild("system-layout");
     bool haveTop = false;
     if (!systemLayout.isEmpty()) {
@@ -181,64 +166,65 @@ void M2M::readStaffLayoutDefaults(const XmlNode& root)
         // its middle line, the top line of the next 2 spaces above its own.
         const XmlNode distance = systemLayout.firstChild("system-distance");
         if (!distance.isEmpty()) {
-            m_pLayout.betweenGiven = true;
-            m_pLayout.systemsBetween = mxRound(mxInt(distance) / 10.0 + 4);
-            m_pLayout.givenBetween = m_pLayout.systemsBetween;
+            anchors.betweenGiven = true;
+            anchors.systemsBetween = mxRound(mxInt(distance) / 10.0 + 4);
+            anchors.givenBetween = anchors.systemsBetween;
         }
         const XmlNode top = systemLayout.firstChild("top-system-distance");
         if (!top.isEmpty()) {
             haveTop = true;
-            m_pLayout.topGiven = true;
-            m_pLayout.systemsTop = mxRound(mxInt(top) / 10.0 + 2);
-            m_pLayout.givenTop = m_pLayout.systemsTop;
+            anchors.topGiven = true;
+            anchors.systemsTop = mxRound(mxInt(top) / 10.0 + 2);
+            anchors.givenTop = anchors.systemsTop;
         }
     }
     if (!haveTop) {
         // Else the first system's own distance.
         const double g = firstPrintTopDistance(root);
         if (g > 0) {
-            m_pLayout.topFromPrint = true;
-            m_pLayout.systemsTop = mxRound(g / 10 + 2);
+            anchors.topFromPrint = true;
+            anchors.systemsTop = mxRound(g / 10 + 2);
         }
     }
 }
 
-void M2M::settleSystemDistances()
+void M2M::settleSystemDistances(LayoutAnchors& anchors)
 {
     // The library adds the first staff's room above its middle line to the
     // systems' top, and the last staff's room below and the first staff's
     // room above to the distance between systems: what the defaults gave
     // loses those.
-    const PartRecord& first = m_pParts.front();
-    const PartRecord& last = m_pParts.back();
+    const PartRecord& first = m_score.parts.front();
+    const PartRecord& last = m_score.parts.back();
     const int firstTop = first.staves[0].top;
     const int lastBottom = last.staves[qBound(0, last.staffCount - 1, MaxStaves - 1)].bottom;
-    if (m_pLayout.topGiven || m_pLayout.topFromPrint)
-        m_pLayout.systemsTop = qMax(0, m_pLayout.systemsTop - firstTop);
-    if (m_pLayout.betweenGiven)
-        m_pLayout.systemsBetween = qMax(0, m_pLayout.systemsBetween - firstTop - lastBottom);
+    if (anchors.topGiven || anchors.topFromPrint)
+        anchors.systemsTop = qMax(0, anchors.systemsTop - firstTop);
+    if (anchors.betweenGiven)
+        anchors.systemsBetween = qMax(0, anchors.systemsBetween - firstTop - lastBottom);
     // The smallest distance a print of the first part or the defaults give
     // sets the systems' distance; the systems it is smaller than get the rest
     // as extra distance.
     if (first.minSystemDistance < 2147483646) {
         const int s = int(first.minSystemDistance + 40 - firstTop * 10.0 - lastBottom * 10.0);
-        if (s >= 0 && !(m_pLayout.betweenGiven && m_pLayout.systemsBetween < mxRound(s / 10.0)))
-            m_pLayout.systemsBetween = mxRound(s / 10.0);
+        if (s >= 0 && !(anchors.betweenGiven && anchors.systemsBetween < mxRound(s / 10.0)))
+            anchors.systemsBetween = mxRound(s / 10.0);
     }
 }
 
-bool M2M::handleDefaults(const XmlNode& root, XmlNode& layout, XmlNode& info, int pageWidth, int pageHeight)
+bool M2M::handleDefaults(const XmlNode& root, XmlNode& layout, XmlNode& info, int pageWidth, int pageHeight,
+                         PageRecord& page, LayoutAnchors& anchors)
 {
-    m_dSpaceTenths = 10;
-    m_dTenths = 40;
-    m_dMillimeters = 7.2;
-    m_dLeftMargin = m_dRightMargin = m_dTopMargin = m_dBottomMargin = 1000.0 / 9;
-    m_dPageHeight = 1650;
-    m_dPageWidth = 1166;
+    page.spaceTenths = 10;
+    page.tenths = 40;
+    page.millimeters = 7.2;
+    page.leftMargin = page.rightMargin = page.topMargin = page.bottomMargin = 1000.0 / 9;
+    page.height = 1650;
+    page.width = 1166;
     const bool paperGiven = qint64(pageWidth) * qint64(pageHeight) > 0;
     if (paperGiven) {
-        m_dPageWidth = pageWidth / 10.0 * 40 / 7.2;
-        m_dPageHeight = pageHeight / 10.0 * 40 / 7.2;
+        page.width = pageWidth / 10.0 * 40 / 7.2;
+        page.height = pageHeight / 10.0 * 40 / 7.2;
     }
     const XmlNode defaults = root.firstChild("defaults");
     if (!defaults.isEmpty()) {
@@ -247,13 +233,13 @@ bool M2M::handleDefaults(const XmlNode& root, XmlNode& layout, XmlNode& info, in
             const double mm = mxDouble(scaling.firstChild("millimeters"));
             // A scaling without a usable size keeps the built-in one.
             if (mm > 0.01 && mm < 1000)
-                m_dMillimeters = mm;
-            m_dTenths = mxDouble(scaling.firstChild("tenths"));
-            if (m_dTenths <= 0)
-                m_dTenths = 10;
+                page.millimeters = mm;
+            page.tenths = mxDouble(scaling.firstChild("tenths"));
+            if (page.tenths <= 0)
+                page.tenths = 10;
             if (paperGiven) {
-                m_dPageWidth = pageWidth / 10.0 * m_dTenths / m_dMillimeters;
-                m_dPageHeight = pageHeight / 10.0 * m_dTenths / m_dMillimeters;
+                page.width = pageWidth / 10.0 * page.tenths / page.millimeters;
+                page.height = pageHeight / 10.0 * page.tenths / page.millimeters;
             }
         }
         const XmlNode pageLayout = defaults.firstChild("page-layout");
@@ -261,25 +247,25 @@ bool M2M::handleDefaults(const XmlNode& root, XmlNode& layout, XmlNode& info, in
         const double h = mxDouble(pageLayout.firstChild("page-height"));
         const double w = mxDouble(pageLayout.firstChild("page-width"));
         if (h > 0 && w > 0) {
-            m_dPageHeight = h;
-            m_dPageWidth = w;
+            page.height = h;
+            page.width = w;
         }
         const XmlNode margins = pageLayout.firstChild("page-margins");
         if (!margins.isEmpty()) {
-            m_dLeftMargin = mxDouble(margins.firstChild("left-margin"));
-            m_dRightMargin = mxDouble(margins.firstChild("right-margin"));
-            m_dTopMargin = mxDouble(margins.firstChild("top-margin"));
-            m_dBottomMargin = mxDouble(margins.firstChild("bottom-margin"));
+            page.leftMargin = mxDouble(margins.firstChild("left-margin"));
+            page.rightMargin = mxDouble(margins.firstChild("right-margin"));
+            page.topMargin = mxDouble(margins.firstChild("top-margin"));
+            page.bottomMargin = mxDouble(margins.firstChild("bottom-margin"));
         }
     }
     XmlNode pages = layout.addChild("pages");
-    const bool landscape = m_dPageHeight < m_dPageWidth;
+    const bool landscape = page.height < page.width;
     if (landscape)
         mxAdd(pages, "landscape", "true");
 
-    const double mmPerTenth = m_dMillimeters / m_dTenths;
-    const int widthMm = mxRound(m_dPageWidth * mmPerTenth);
-    const int heightMm = mxRound(m_dPageHeight * mmPerTenth);
+    const double mmPerTenth = page.millimeters / page.tenths;
+    const int widthMm = mxRound(page.width * mmPerTenth);
+    const int heightMm = mxRound(page.height * mmPerTenth);
     XmlNode comment = info.firstChild("comment");
     QByteArray commentText = mxText(comment);
     commentText += "\r\npreferred printer paper size setting " + QByteArray::number(widthMm) + " x "
@@ -298,42 +284,42 @@ bool M2M::handleDefaults(const XmlNode& root, XmlNode& layout, XmlNode& info, in
     // The margins and the staff spaces to the hundredth of a millimetre the
     // score holds: a page the file fills keeps its systems.
     auto margin = [mmPerTenth](double tenths) { return QByteArray::number(mxRound(tenths * mmPerTenth * 100) / 100.0); };
-    mxAdd(pages, "left", margin(m_dLeftMargin));
-    mxAdd(pages, "top", margin(m_dTopMargin));
-    mxAdd(pages, "right", margin(m_dRightMargin));
-    mxAdd(pages, "bottom", margin(m_dBottomMargin));
+    mxAdd(pages, "left", margin(page.leftMargin));
+    mxAdd(pages, "top", margin(page.topMargin));
+    mxAdd(pages, "right", margin(page.rightMargin));
+    mxAdd(pages, "bottom", margin(page.bottomMargin));
 
     XmlNode distances = layout.addChild("distances");
-    m_pLayout.staves = layout.addChild("staves");
-    readStaffLayoutDefaults(root);
+    anchors.staves = layout.addChild("staves");
+    readStaffLayoutDefaults(root, page, anchors);
     if (!handlePartList(root))
         return false;
     if (!scanMeasures())
         return false;
     calcStaffDistances();
-    settleSystemDistances();
+    settleSystemDistances(anchors);
     handlePartGroups(root);
 
     XmlNode staffLines = distances.addChild("staffLines");
     const double base = mmPerTenth * 10;
     double normal = base, small = base / 1.5;
-    if (m_dStaffScale > 0) {
-        small = base * m_dStaffScale;
-    } else if (m_dStaffScale < 0) {
-        normal = base * -m_dStaffScale;
+    if (page.staffScale > 0) {
+        small = base * page.staffScale;
+    } else if (page.staffScale < 0) {
+        normal = base * -page.staffScale;
         small = base;
     }
-    m_dNormalSpace = normal;
-    m_dSmallSpace = small;
-    m_dPageObjSpace = normal;
+    page.normalSpace = normal;
+    page.smallSpace = small;
+    page.pageObjSpace = normal;
     mxAdd(staffLines, "small", mxHundredth(small));
     mxAdd(staffLines, "normal", mxHundredth(normal));
-    mxAdd(staffLines, "pageObj", mxHundredth(m_dPageObjSpace));
+    mxAdd(staffLines, "pageObj", mxHundredth(page.pageObjSpace));
 
     XmlNode systems = distances.addChild("systems");
-    m_pLayout.distancesSystems = systems;
-    mxAdd(systems, "top", mxFormatInt(m_pLayout.systemsTop));
-    mxAdd(systems, "between", mxFormatInt(m_pLayout.systemsBetween));
+    anchors.distancesSystems = systems;
+    mxAdd(systems, "top", mxFormatInt(anchors.systemsTop));
+    mxAdd(systems, "between", mxFormatInt(anchors.systemsBetween));
     writePartBraces();
     // A file laid out bar by bar (every measure of its first part gives its
     // width) fits each of its systems on its page: where the score spaces a
@@ -387,9 +373,9 @@ void M2M::addPageText(XmlNode& score, const QByteArray& text, double x, double y
     mxAdd(basic, "evenPages", "false");
 }
 
-void M2M::handleCredits(const XmlNode& root, XmlNode& score)
+void M2M::handleCredits(const XmlNode& root, XmlNode& score, const PageRecord& page)
 {
-    const double scale = m_dPageObjSpace > 0 ? m_dNormalSpace / m_dPageObjSpace / 10 : 0.1;
+    const double scale = page.pageObjSpace > 0 ? page.normalSpace / page.pageObjSpace / 10 : 0.1;
     if (root.firstChild("credit").isEmpty()) {
         XmlNode titleNode = root.firstChild("movement-title");
         if (titleNode.isEmpty())
@@ -397,13 +383,13 @@ void M2M::handleCredits(const XmlNode& root, XmlNode& score)
         if (titleNode.isEmpty())
             return;
         double y = 45 / 10.0;
-        addPageText(score, mxText(titleNode), (m_dPageWidth / 2 - m_dLeftMargin) * scale, y, 18, false, 0);
+        addPageText(score, mxText(titleNode), (page.width / 2 - page.leftMargin) * scale, y, 18, false, 0);
         const XmlNode identification = root.firstChild("identification");
         for (XmlNode c = identification.firstChild("creator"); !c.isEmpty(); c = c.nextSibling("creator")) {
             if (!mxAttrIs(c, "type", "composer"))
                 continue;
             y = y + 30 / 10.0 * 2;
-            addPageText(score, mxText(c), (m_dPageWidth - m_dLeftMargin - m_dRightMargin) * scale, y, 12, false, 2);
+            addPageText(score, mxText(c), (page.width - page.leftMargin - page.rightMargin) * scale, y, 12, false, 2);
             break;
         }
         // The lyricist or arranger on the composer's line at the left, the
@@ -418,22 +404,22 @@ void M2M::handleCredits(const XmlNode& root, XmlNode& score)
         }
         const XmlNode rights = identification.firstChild("rights");
         if (!rights.isEmpty() && *mxText(rights))
-            addPageText(score, mxText(rights), (m_dPageWidth / 2 - m_dLeftMargin) * scale,
-                        (m_dPageHeight - m_dTopMargin - m_dBottomMargin) * scale, 8, false, 0);
-        if (!m_pLayout.topGiven && !m_pLayout.topFromPrint && m_pLayout.systemsTop == 4) {
-            m_pLayout.systemsTop += int(y);
-            mxSet(m_pLayout.distancesSystems, "top", mxFormatInt(m_pLayout.systemsTop));
+            addPageText(score, mxText(rights), (page.width / 2 - page.leftMargin) * scale,
+                        (page.height - page.topMargin - page.bottomMargin) * scale, 8, false, 0);
+        if (!m_score.layout.topGiven && !m_score.layout.topFromPrint && m_score.layout.systemsTop == 4) {
+            m_score.layout.systemsTop += int(y);
+            mxSet(m_score.layout.distancesSystems, "top", mxFormatInt(m_score.layout.systemsTop));
         }
         return;
     }
     for (XmlNode credit = root.firstChild("credit"); !credit.isEmpty(); credit = credit.nextSibling("credit")) {
-        const char* page = credit.getAttribute("page");
-        if (page && std::strcmp(page, "1") != 0) {
+        const char* creditPage = credit.getAttribute("page");
+        if (creditPage && std::strcmp(creditPage, "1") != 0) {
             // The score's page texts are placed on the first page or on all.
             lose(MusicXmlLossKind::creditLaterPage);
             continue;
         }
-        int size = m_WordFont.size;
+        int size = page.wordFont.size;
         int justify = 1;
         int halign = 1;
         int shift = 0;
@@ -460,8 +446,8 @@ void M2M::handleCredits(const XmlNode& root, XmlNode& score)
             }
             if (mxAttrIs(words, "valign", "top"))
                 shift = size * 10 / 4;
-            const double x = (justify == 2 ? -2 : 0) + (mxDoubleAttr(words, "default-x") - m_dLeftMargin) * scale;
-            const double y = (m_dPageHeight - m_dTopMargin - mxDoubleAttr(words, "default-y") + shift) * scale;
+            const double x = (justify == 2 ? -2 : 0) + (mxDoubleAttr(words, "default-x") - page.leftMargin) * scale;
+            const double y = (page.height - page.topMargin - mxDoubleAttr(words, "default-y") + shift) * scale;
             addPageText(score, mxText(words), x, y, size, mxAttrIs(words, "font-weight", "bold"), halign, face,
                         mxAttrIs(words, "font-style", "italic"));
         }

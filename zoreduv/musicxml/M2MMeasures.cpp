@@ -8,6 +8,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace {
@@ -100,19 +101,19 @@ void m2mPlainMeasureRest(XmlNode& objects, XmlNode rest, int numerator, int deno
 
 } // namespace
 
-qint64 M2M::measureLength(int stave) const
+M2M::PartTime M2M::measureLength(int stave) const
 {
-    if (m_cSystemIndex < 0 || m_cSystemIndex >= int(m_pSystems.size()))
-        return 0;
+    if (m_score.systemIndex < 0 || m_score.systemIndex >= int(m_score.systems.size()))
+        return PartTime();
     const SystemRecord& system = currentSystem();
     if (stave < 0 || stave >= int(system.st.size()))
-        return 0;
+        return PartTime();
     int numerator = 0, denominator = 1;
     readTimeSignature(system.st[size_t(stave)].timeText, numerator, denominator);
-    const int part = system.st[size_t(stave)].part >= 0 ? system.st[size_t(stave)].part : m_iPart;
+    const int part = system.st[size_t(stave)].part >= 0 ? system.st[size_t(stave)].part : m_column.part;
     if (numerator == 0 || denominator == 0 || part < 0)
-        return 0;
-    return qint64(numerator) * m_pDivisions[size_t(part)] * 4 / denominator;
+        return PartTime();
+    return PartTime::bar(numerator, denominator, divisionsOf(part));
 }
 
 int M2M::firstStaveOfMeasure(int p, const XmlNode& measure) const
@@ -123,7 +124,7 @@ int M2M::firstStaveOfMeasure(int p, const XmlNode& measure) const
     const SystemRecord* system = &currentSystem();
     std::array<bool, MaxStaves> hidden{};
     for (int s = 0; s < MaxStaves; ++s)
-        hidden[size_t(s)] = m_pParts[size_t(p)].staves[s].hidden;
+        hidden[size_t(s)] = m_score.parts[size_t(p)].staves[s].hidden;
     for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
         if (mxIs(child, "note") || mxIs(child, "forward") || mxIs(child, "backup"))
             break;
@@ -131,10 +132,10 @@ int M2M::firstStaveOfMeasure(int p, const XmlNode& measure) const
             const bool requested = QByteArray(mxAttr(child, "new-system")).contains("yes")
                                    || QByteArray(mxAttr(child, "new-page")).contains("yes");
             const bool honoured = requested
-                                  && (!system->element.isEmpty() || m_pPartTime[size_t(p)] > 0 || m_pPartTime[0] > 0
+                                  && (!system->element.isEmpty() || m_score.parts[size_t(p)].time.positive() || m_score.parts[0].time.positive()
                                       || p != 0);
-            if (honoured && !m_bSystemAdvanced && m_cSystemIndex < m_cSystems)
-                system = &m_pSystems[size_t(m_cSystemIndex + 1)];
+            if (honoured && !m_column.systemAdvanced && m_score.systemIndex < m_score.systemCount)
+                system = &m_score.systems[size_t(m_score.systemIndex + 1)];
         } else if (mxIs(child, "attributes")) {
             for (XmlNode d = child.firstChild("staff-details"); !d.isEmpty(); d = d.nextSibling("staff-details")) {
                 const int k = d.hasAttribute("number") ? mxIntAttr(d, "number") : 1;
@@ -163,323 +164,394 @@ int M2M::firstStaveOfMeasure(int p, const XmlNode& measure) const
 
 void M2M::handleMeasure(std::vector<int>& repeatCountdown)
 {
-    m_bSystemAdvanced = false;
-    m_iPart = 0;
+    m_column.systemAdvanced = false;
+    m_column.part = 0;
+    const int columnSystem = beginColumn(m_column);
     bool systemStart = false;
+    for (int p = 0; p < m_score.partCount; ++p)
+        handlePartMeasure(m_score.parts[size_t(p)], p, repeatCountdown[size_t(p)], systemStart);
+    flushColumnShortfalls();
+    // A column that opened a new system starts its voices.
+    if (m_score.systemIndex != columnSystem) {
+        m_column.ends.clear();
+        m_column.times.clear();
+    }
+    markPostGraceNotes(m_column.ends);
+    fillShortVoicesOfColumn(m_column);
+    endColumn(m_column);
+}
+
+int M2M::beginColumn(ColumnLevel& column)
+{
     // Where each staff voice stood before the column (its last object and
     // its clock), to find the column's objects again: the grace notes that
     // end it, its first durational should it be longer than its bar.
-    const int columnSystem = m_cSystemIndex;
-    m_columnSystem = columnSystem;
-    ColumnEnds& columnEnds = m_columnEnds;
-    std::vector<std::array<qint64, MaxStaffVoices>>& columnTimes = m_columnTimes;
-    columnEnds.clear();
-    columnTimes.clear();
-    m_columnOpenings.clear();
+    column.system = m_score.systemIndex;
+    column.ends.clear();
+    column.times.clear();
+    column.openings.clear();
     for (const StaffEntry& st : currentSystem().st) {
         std::array<XmlNode, MaxStaffVoices> lasts;
-        std::array<qint64, MaxStaffVoices> times;
+        std::array<PartTime, MaxStaffVoices> times;
         for (int v = 0; v < MaxStaffVoices; ++v) {
             lasts[size_t(v)] = st.voices[v].noteObjects.isEmpty() ? XmlNode() : st.voices[v].noteObjects.lastChild();
             times[size_t(v)] = st.voices[v].time;
         }
-        columnEnds.push_back(lasts);
-        columnTimes.push_back(times);
+        column.ends.push_back(lasts);
+        column.times.push_back(times);
     }
-    for (int p = 0; p < m_PartCount; ++p) {
-        m_iPart = p;
-        const XmlNode measure = m_measures[size_t(p)];
-        m_pRestingInColumn[size_t(p)] = m_pMultiRest[size_t(p)] > 0;
-        MeasureWalk walk;
-        if (m_pMeasureIndex[size_t(p)] == 0)
-            systemStart = true;
-        walk.systemStart = systemStart;
-        walk.stave = mxIs(measure, "measure") ? firstStaveOfMeasure(p, measure) : -1;
-        walk.voice = 0;
-        if (!mxIs(measure, "measure")) {
-            ++m_pMeasureIndex[size_t(p)];
-            systemStart = walk.systemStart;
-            continue;
-        }
-        if (walk.stave < 0) {
-            // A hidden part: its attributes and prints still count; its
-            // notes and rests are not written (counted, a chord once).
-            if (m_pMultiRest[size_t(p)] >= 1) {
-                --m_pMultiRest[size_t(p)];
-            } else {
-                for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
-                    if (mxIs(child, "note") || mxIs(child, "forward")) {
-                        if (mxIs(child, "note") && child.firstChild("chord").isEmpty())
-                            lose(MusicXmlLossKind::noteOnHiddenStaff);
-                        writeSystemStart(walk);
-                    } else if (mxIs(child, "print")) {
-                        if (!handlePrint(child, walk.chordState, walk.systemStart))
-                            break;
-                        writeSystemStart(walk);
-                    } else if (mxIs(child, "attributes")) {
-                        writeSystemStart(walk);
-                        int multiRest = 0;
-                        handleAttributes(child, multiRest);
-                        if (multiRest >= 1) {
-                            m_pMultiRest[size_t(p)] = multiRest - 1;
-                            break;
-                        }
-                    }
-                }
-            }
-        } else {
-            const XmlNode attributes = measure.firstChild("attributes");
-            for (XmlNode style = attributes.firstChild("measure-style"); !style.isEmpty();
-                 style = style.nextSibling("measure-style")) {
-                const XmlNode repeat = style.firstChild("measure-repeat");
-                if (repeat.isEmpty())
-                    continue;
-                if (mxAttrIs(repeat, "type", "start")) {
-                    m_pRepeatSlashes[size_t(p)] = qBound(0, mxInt(repeat), MaxMeasureCount);
-                    m_pRepeatActive[size_t(p)] = m_pRepeatSlashes[size_t(p)] > 0;
-                } else if (mxAttrIs(repeat, "type", "stop")) {
-                    m_pRepeatSlashes[size_t(p)] = 0;
-                    m_pRepeatActive[size_t(p)] = false;
-                }
-            }
-            int& countdown = repeatCountdown[size_t(p)];
-            if (m_pRepeatActive[size_t(p)] && countdown == 0)
-                countdown = m_pRepeatSlashes[size_t(p)];
-            if (countdown != 0) {
-                handleRepeatedMeasure(measure, walk.systemStart, countdown, m_pRepeatSlashes[size_t(p)], walk.note);
-                --countdown;
-            } else {
-                handleMeasureContent(measure, walk);
-            }
-            if (walk.chordState == StateChord) {
-                writeChord(walk.chord, walk.note, walk.stave, walk.voice);
-                walk.chordState = StateNone;
-            }
-        }
-        // Directions after the measure's last note hang on the voice's last
-        // chord or rest; a wedge or line among them, counted from the note
-        // after it, spans that chord too.
-        if (!walk.note.requests.empty()) {
-            for (DrawInfo& request : walk.note.requests) {
-                if (request.countedFromNext)
-                    ++request.noteRange;
-            }
-            // A wedge or line whose range counts another voice's notes than
-            // the one the measure ended in (directions after a second voice's
-            // notes or forward, stopped among the first voice's notes) hangs
-            // on that voice's last chord or rest, where its range counts on.
-            std::vector<DrawInfo> own;
-            std::map<int, std::vector<DrawInfo>> counted;
-            for (const DrawInfo& request : walk.note.requests) {
-                const int voice = request.countVoice >= 0 ? staveVoiceOf(p, request.countVoice, walk.stave) : -1;
-                if (voice >= 0 && voice != walk.voice && !lastChordOrRest(walk.stave, voice).isEmpty())
-                    counted[voice].push_back(request);
-                else
-                    own.push_back(request);
-            }
-            for (const auto& entry : counted)
-                hangRequests(lastChordOrRest(walk.stave, entry.first), entry.second);
-            const XmlNode last = lastChordOrRest(walk.stave, walk.voice);
-            if (!last.isEmpty() && !own.empty())
-                hangRequests(last, own);
-        }
-        ++m_pMeasureIndex[size_t(p)];
-        walk.note.clear();
-        systemStart = walk.systemStart;
-    }
+    return column.system;
+}
 
+void M2M::handlePartMeasure(PartRecord& part, int p, int& countdown, bool& systemStart)
+{
+    m_column.part = p;
+    const XmlNode measure = part.measure;
+    part.restingInColumn = part.multiRest > 0;
+    MeasureWalk walk;
+    if (part.measureIndex == 0)
+        systemStart = true;
+    walk.systemStart = systemStart;
+    walk.stave = mxIs(measure, "measure") ? firstStaveOfMeasure(p, measure) : -1;
+    walk.voice = 0;
+    if (!mxIs(measure, "measure")) {
+        ++part.measureIndex;
+        systemStart = walk.systemStart;
+        return;
+    }
+    if (walk.stave < 0)
+        readHiddenPartMeasure(part, measure, walk);
+    else
+        readVisiblePartMeasure(part, measure, walk, countdown);
+    hangTrailingRequests(walk);
+    ++part.measureIndex;
+    walk.note.clear();
+    systemStart = walk.systemStart;
+}
+
+void M2M::readHiddenPartMeasure(PartRecord& part, const XmlNode& measure, MeasureWalk& walk)
+{
+    // A hidden part: its attributes and prints still count; its notes and
+    // rests are not written (counted, a chord once).
+    if (part.multiRest >= 1) {
+        --part.multiRest;
+        return;
+    }
+    for (XmlNode child = measure.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
+        if (mxIs(child, "note") || mxIs(child, "forward")) {
+            if (mxIs(child, "note") && child.firstChild("chord").isEmpty())
+                lose(MusicXmlLossKind::noteOnHiddenStaff);
+            writeSystemStart(walk);
+        } else if (mxIs(child, "print")) {
+            if (!handlePrint(child, walk.chordState, walk.systemStart))
+                break;
+            writeSystemStart(walk);
+        } else if (mxIs(child, "attributes")) {
+            writeSystemStart(walk);
+            int multiRest = 0;
+            handleAttributes(child, multiRest);
+            if (multiRest >= 1) {
+                part.multiRest = multiRest - 1;
+                break;
+            }
+        }
+    }
+}
+
+void M2M::readMeasureRepeatStyle(PartRecord& part, const XmlNode& measure)
+{
+    const XmlNode attributes = measure.firstChild("attributes");
+    for (XmlNode style = attributes.firstChild("measure-style"); !style.isEmpty();
+         style = style.nextSibling("measure-style")) {
+        const XmlNode repeat = style.firstChild("measure-repeat");
+        if (repeat.isEmpty())
+            continue;
+        if (mxAttrIs(repeat, "type", "start")) {
+            part.repeatSlashes = qBound(0, mxInt(repeat), MaxMeasureCount);
+            part.repeatActive = part.repeatSlashes > 0;
+        } else if (mxAttrIs(repeat, "type", "stop")) {
+            part.repeatSlashes = 0;
+            part.repeatActive = false;
+        }
+    }
+}
+
+void M2M::readVisiblePartMeasure(PartRecord& part, const XmlNode& measure, MeasureWalk& walk, int& countdown)
+{
+    readMeasureRepeatStyle(part, measure);
+    if (part.repeatActive && countdown == 0)
+        countdown = part.repeatSlashes;
+    if (countdown != 0) {
+        handleRepeatedMeasure(measure, walk.systemStart, countdown, part.repeatSlashes, walk.note);
+        --countdown;
+    } else {
+        handleMeasureContent(measure, walk);
+    }
+    if (walk.chordState == StateChord) {
+        writeChord(walk.chord, walk.note, walk.stave, walk.voice);
+        walk.chordState = StateNone;
+    }
+}
+
+void M2M::hangTrailingRequests(MeasureWalk& walk)
+{
+    // Directions after the measure's last note hang on the voice's last
+    // chord or rest; a wedge or line among them, counted from the note
+    // after it, spans that chord too.
+    if (walk.note.requests.empty())
+        return;
+    for (DrawInfo& request : walk.note.requests) {
+        if (request.countedFromNext)
+            ++request.noteRange;
+    }
+    // A wedge or line whose range counts another voice's notes than
+    // the one the measure ended in (directions after a second voice's
+    // notes or forward, stopped among the first voice's notes) hangs
+    // on that voice's last chord or rest, where its range counts on.
+    std::vector<DrawInfo> own;
+    std::map<int, std::vector<DrawInfo>> counted;
+    for (const DrawInfo& request : walk.note.requests) {
+        const int voice = request.countVoice >= 0 ? staveVoiceOf(m_column.part, request.countVoice, walk.stave) : -1;
+        if (voice >= 0 && voice != walk.voice && !lastChordOrRest(walk.stave, voice).isEmpty())
+            counted[voice].push_back(request);
+        else
+            own.push_back(request);
+    }
+    for (const auto& entry : counted)
+        hangRequests(lastChordOrRest(walk.stave, entry.first), entry.second);
+    const XmlNode last = lastChordOrRest(walk.stave, walk.voice);
+    if (!last.isEmpty() && !own.empty())
+        hangRequests(last, own);
+}
+
+void M2M::flushColumnShortfalls()
+{
     // What the column's notes are written short of their durations is made
     // up before the column is measured.
-    {
-        const int savedPart = m_iPart;
-        const SystemRecord& current = currentSystem();
-        for (int i = 0; i < int(current.st.size()); ++i) {
-            if (current.st[size_t(i)].part < 0)
-                continue;
-            m_iPart = current.st[size_t(i)].part;
-            for (int v = 0; v < MaxStaffVoices; ++v)
-                flushShortfall(i, v, true);
-        }
-        m_iPart = savedPart;
+    const int savedPart = m_column.part;
+    const SystemRecord& current = currentSystem();
+    for (int i = 0; i < int(current.st.size()); ++i) {
+        if (current.st[size_t(i)].part < 0)
+            continue;
+        m_column.part = current.st[size_t(i)].part;
+        for (int v = 0; v < MaxStaffVoices; ++v)
+            flushShortfall(i, v, true);
     }
+    m_column.part = savedPart;
+}
 
-    // A column that opened a new system starts its voices.
-    if (m_cSystemIndex != columnSystem) {
-        columnEnds.clear();
-        columnTimes.clear();
-    }
-    markPostGraceNotes(columnEnds);
-
-    // What each voice wrote in the column, by its clock since the column's
+M2M::PartTime M2M::columnTime(const ColumnLevel& column, int stave, int voice) const
+{
+    // What the voice wrote in the column, by its clock since the column's
     // start: a bar line of the file at the measure's end does not make its
     // voices shorter than the others.
-    SystemRecord& system = currentSystem();
-    auto counted = [&](const StaffEntry& st) {
-        return !st.unused && !st.staff.isEmpty() && st.part >= 0 && m_pDivisions[size_t(st.part)] > 0
-               && m_pMultiRest[size_t(st.part)] == 0 && !m_pRestingInColumn[size_t(st.part)];
-    };
-    auto columnTime = [&](int stave, int voice) {
-        const StaffEntry& st = system.st[size_t(stave)];
-        const qint64 before = stave < int(columnTimes.size()) ? columnTimes[size_t(stave)][size_t(voice)] : 0;
-        return PartTime{ st.voices[voice].time - before, m_pDivisions[size_t(st.part)] };
-    };
+    const StaffEntry& st = currentSystem().st[size_t(stave)];
+    const PartTime before = stave < int(column.times.size()) ? column.times[size_t(stave)][size_t(voice)] : PartTime();
+    return st.voices[voice].time.since(before, divisionsOf(st.part));
+}
+
+M2M::PartTime M2M::columnWrittenTime(const ColumnLevel& column, int stave, int voice) const
+{
+    const PartTime t = columnTime(column, stave, voice);
+    const PartTime& unsaid = currentSystem().st[size_t(stave)].voices[voice].unsaid;
+    return unsaid.at > 0 ? t.minus(unsaid) : t;
+}
+
+void M2M::fillShortVoicesOfColumn(ColumnLevel& column)
+{
     // Short voices are filled up to the longest voice of the column.
     PartTime longest;
     int longestStave = -1;
     bool anyVoice = false;
-    for (int i = 0; i < int(system.st.size()); ++i) {
-        if (!counted(system.st[size_t(i)]))
-            continue;
-        for (int v = 0; v < MaxStaffVoices; ++v) {
-            if (system.st[size_t(i)].voices[v].noteObjects.isEmpty())
-                continue;
+    forEachCountedVoice(
+        [&](int i, int v) {
             anyVoice = true;
-            const PartTime t = columnTime(i, v);
+            const PartTime t = columnTime(column, i, v);
             if (t.after(longest) || (!longest.after(t) && t.divisions > longest.divisions && t.at > 0)) {
                 longest = t;
                 longestStave = i;
             }
-        }
-    }
+        },
+        false);
     if (longest.at > 0) {
-        const int savedPart = m_iPart;
-        qint64 length = measureLength(longestStave);
-        if (length <= 0)
-            length = longest.at;
-        // A column longer than its bar by a length no meter says (a rest
-        // without a type that no value says, written as the values it
-        // holds) is as long as its voices write it: each voice is filled
-        // as its clocks say, then up to the longest written voice with
-        // hidden rests that leave the clocks, and the time no written value
-        // holds is left out.
-        const PartTime barTime{ measureLength(longestStave), longest.divisions };
-        auto writtenTime = [&](int stave, int voice) {
-            const PartTime t = columnTime(stave, voice);
-            const PartTime& unsaid = system.st[size_t(stave)].voices[voice].unsaid;
-            return unsaid.at > 0 ? t.minus(unsaid) : t;
-        };
-        PartTime overfull = longest;
-        if (barTime.at > 0 && longest.after(barTime) && overfullMeter(longest, longestStave).isEmpty()) {
-            PartTime written;
-            for (int i = 0; i < int(system.st.size()); ++i) {
-                for (int v = 0; v < MaxStaffVoices && counted(system.st[size_t(i)]); ++v) {
-                    if (!system.st[size_t(i)].voices[v].noteObjects.isEmpty() && writtenTime(i, v).after(written))
-                        written = writtenTime(i, v);
-                }
-            }
-            if (written.after(barTime) && !overfullMeter(written, longestStave).isEmpty())
-                overfull = written;
-        }
-        const bool byWritten = overfull.at != longest.at || overfull.divisions != longest.divisions;
-        m_bTrackUnsaid = byWritten;
-        for (int i = 0; i < int(system.st.size()); ++i) {
-            StaffEntry& st = system.st[size_t(i)];
-            if (!counted(st))
-                continue;
-            m_iPart = st.part;
-            for (int v = 0; v < MaxStaffVoices; ++v) {
-                if (st.voices[v].noteObjects.isEmpty())
-                    continue;
-                const PartTime t = columnTime(i, v);
-                if (!longest.after(t))
-                    continue;
-                // A gap that rests say exactly is filled exactly, also where
-                // the voice's divisions cannot count it (a sixteenth at two
-                // divisions a quarter); one they cannot say is the file's
-                // rounding, filled in the voice's divisions as far as they go.
-                const PartTime gap = longest.minus(t);
-                fillColumnVoice(i, v, restsSay(gap) ? gap : PartTime{ longest.in(t.divisions) - t.at, t.divisions });
-            }
-        }
-        m_bTrackUnsaid = false;
-        if (byWritten) {
-            for (int i = 0; i < int(system.st.size()); ++i) {
-                StaffEntry& st = system.st[size_t(i)];
-                if (!counted(st))
-                    continue;
-                m_iPart = st.part;
-                for (int v = 0; v < MaxStaffVoices; ++v) {
-                    VoiceSlot& slot = st.voices[v];
-                    if (slot.noteObjects.isEmpty())
-                        continue;
-                    const PartTime lack = overfull.minus(writtenTime(i, v));
-                    slot.unsaid = PartTime{ 0, 1 };
-                    if (lack.at <= 0 || !restsSay(lack))
-                        continue;
-                    const qint64 time = slot.time, measureTime = slot.measureTime;
-                    fillColumnVoice(i, v, lack);
-                    slot.time = time;
-                    slot.measureTime = measureTime;
-                }
-            }
-            lose(MusicXmlLossKind::overfullBarRounded);
-        }
-        // A column whose notes the score writes a little short (a tuplet it
-        // has no count for, a length no rest says) ends at its own bar line,
-        // so that the next bar begins where the file puts it.
-        for (const StaffEntry& st : system.st) {
-            for (const VoiceSlot& slot : st.voices)
-                m_bInexactColumn = m_bInexactColumn || (counted(st) && slot.unsaid.at > 0 && !slot.unsaidRounding);
-        }
-        if (longest.at < length || m_bInexactColumn) {
-            writeBarlineAll(2, false);
-        } else {
-            // A staff without a metre keeps the file's measures as its bars.
-            for (int i = 0; i < int(system.st.size()); ++i) {
-                StaffEntry& st = system.st[size_t(i)];
-                if (!counted(st) || measureLength(i) > 0)
-                    continue;
-                m_iPart = st.part;
-                writeBarlineAll(2, true);
-            }
-        }
-        m_iPart = savedPart;
-        // A column longer than its bar stays one bar.
-        if (barTime.at > 0 && overfull.after(barTime))
-            markOverfullColumn(overfull.at, overfull.divisions, longestStave, columnEnds);
+        closeMeasuredColumn(column, longest, longestStave);
     } else if (anyVoice) {
         // A measure of the file without notes or rests in any part is a bar
         // of hidden rests, so that the bars after it keep their places.
-        const int savedPart = m_iPart;
-        for (int i = 0; i < int(system.st.size()); ++i) {
-            StaffEntry& st = system.st[size_t(i)];
-            const qint64 bar = measureLength(i);
-            if (!counted(st) || bar <= 0)
-                continue;
-            m_iPart = st.part;
-            for (int v = 0; v < MaxStaffVoices; ++v) {
-                if (!st.voices[v].noteObjects.isEmpty())
+        const int savedPart = m_column.part;
+        forEachCountedVoice(
+            [&](int i, int v) {
+                const PartTime bar = measureLength(i);
+                if (bar.positive())
                     writeHiddenMeasureRest(i, v, bar);
-            }
-        }
-        m_iPart = savedPart;
+            },
+            true);
+        m_column.part = savedPart;
     }
-    m_bInexactColumn = false;
-    for (StaffEntry& st : system.st) {
+}
+
+M2M::PartTime M2M::overfullColumnLength(const ColumnLevel& column, const PartTime& longest, int longestStave)
+{
+    // A column longer than its bar by a length no meter says (a rest
+    // without a type that no value says, written as the values it holds)
+    // is as long as its voices write it.
+    const PartTime barTime = measureLength(longestStave);
+    if (!(barTime.at > 0 && longest.after(barTime) && overfullMeter(longest, longestStave).isEmpty()))
+        return longest;
+    PartTime written;
+    forEachCountedVoice(
+        [&](int i, int v) {
+            if (columnWrittenTime(column, i, v).after(written))
+                written = columnWrittenTime(column, i, v);
+        },
+        false);
+    if (written.after(barTime) && !overfullMeter(written, longestStave).isEmpty())
+        return written;
+    return longest;
+}
+
+void M2M::closeMeasuredColumn(ColumnLevel& column, const PartTime& longest, int longestStave)
+{
+    SystemRecord& system = currentSystem();
+    const int savedPart = column.part;
+    PartTime length = measureLength(longestStave);
+    if (!length.positive())
+        length = longest;
+    // A column longer than its bar by a length no meter says: each voice is
+    // filled as its clocks say, then up to the longest written voice with
+    // hidden rests that leave the clocks, and the time no written value
+    // holds is left out.
+    const PartTime barTime = measureLength(longestStave);
+    const PartTime overfull = overfullColumnLength(column, longest, longestStave);
+    const bool byWritten = overfull.at != longest.at || overfull.divisions != longest.divisions;
+    column.trackUnsaid = byWritten;
+    forEachCountedVoice(
+        [&](int i, int v) {
+            const PartTime t = columnTime(column, i, v);
+            if (!longest.after(t))
+                return;
+            // A gap that rests say exactly is filled exactly, also where
+            // the voice's divisions cannot count it (a sixteenth at two
+            // divisions a quarter); one they cannot say is the file's
+            // rounding, filled in the voice's divisions as far as they go.
+            const PartTime gap = longest.minus(t);
+            fillColumnVoice(i, v, restsSay(gap) ? gap : longest.since(t, t.divisions));
+        },
+        true);
+    column.trackUnsaid = false;
+    if (byWritten) {
+        forEachCountedVoice(
+            [&](int i, int v) {
+                VoiceSlot& slot = system.st[size_t(i)].voices[v];
+                const PartTime lack = overfull.minus(columnWrittenTime(column, i, v));
+                slot.unsaid = PartTime();
+                if (lack.at <= 0 || !restsSay(lack))
+                    return;
+                const PartTime time = slot.time, measureTime = slot.measureTime;
+                fillColumnVoice(i, v, lack);
+                slot.time = time;
+                slot.measureTime = measureTime;
+            },
+            true);
+        lose(MusicXmlLossKind::overfullBarRounded);
+    }
+    writeColumnBarlines(column, longest, length);
+    column.part = savedPart;
+    // A column longer than its bar stays one bar.
+    if (barTime.at > 0 && overfull.after(barTime))
+        markOverfullColumn(overfull, longestStave, column.ends);
+}
+
+void M2M::writeColumnBarlines(ColumnLevel& column, const PartTime& longest, const PartTime& length)
+{
+    // A column whose notes the score writes a little short (a tuplet it
+    // has no count for, a length no rest says) ends at its own bar line,
+    // so that the next bar begins where the file puts it.
+    const SystemRecord& system = currentSystem();
+    forEachCountedVoice(
+        [&](int i, int v) {
+            const VoiceSlot& slot = system.st[size_t(i)].voices[v];
+            column.inexact = column.inexact || (slot.unsaid.at > 0 && !slot.unsaidRounding);
+        },
+        false);
+    if (longest.before(length) || column.inexact) {
+        writeBarlineAll(2, false);
+        return;
+    }
+    // A staff without a metre keeps the file's measures as its bars.
+    forEachCountedStave(
+        [&](int i) {
+            if (!measureLength(i).positive())
+                writeBarlineAll(2, true);
+        },
+        true);
+}
+
+void M2M::endColumn(ColumnLevel& column)
+{
+    // The part's clock goes on from its voices' clocks; the measures' own
+    // clocks begin again.
+    column.inexact = false;
+    for (StaffEntry& st : currentSystem().st) {
         for (VoiceSlot& slot : st.voices)
-            slot.unsaid = PartTime{ 0, 1 };
+            slot.unsaid = PartTime();
         if (st.unused || st.part < 0)
             continue;
         for (VoiceSlot& slot : st.voices) {
             if (slot.noteObjects.isEmpty())
                 continue;
-            m_pPartTime[size_t(st.part)] = slot.time;
-            slot.measureTime = 0;
+            m_score.parts[size_t(st.part)].time = slot.time;
+            slot.measureTime = PartTime();
         }
     }
 }
 
-bool M2M::forwardIsUndone(const XmlNode& forward)
+bool M2M::isCountedStaff(const StaffEntry& st) const
 {
-    qint64 d = mxLongText(mxText(forward.firstChild("duration")));
+    return !st.unused && !st.staff.isEmpty() && st.part >= 0 && divisionsOf(st.part) > 0
+           && m_score.parts[size_t(st.part)].multiRest == 0 && !m_score.parts[size_t(st.part)].restingInColumn;
+}
+
+void M2M::forEachCountedStave(const std::function<void(int)>& visit, bool readPart)
+{
+    SystemRecord& system = currentSystem();
+    for (int i = 0; i < int(system.st.size()); ++i) {
+        if (!isCountedStaff(system.st[size_t(i)]))
+            continue;
+        if (readPart)
+            m_column.part = system.st[size_t(i)].part;
+        visit(i);
+    }
+}
+
+void M2M::forEachCountedVoice(const std::function<void(int, int)>& visit, bool readPart)
+{
+    forEachCountedStave(
+        [&](int i) {
+            for (int v = 0; v < MaxStaffVoices; ++v) {
+                if (!currentSystem().st[size_t(i)].voices[v].noteObjects.isEmpty())
+                    visit(i, v);
+            }
+        },
+        readPart);
+}
+
+M2M::PartTime M2M::durationOf(const XmlNode& element) const
+{
+    return noteLength(mxLongText(mxText(element.firstChild("duration"))));
+}
+
+bool M2M::forwardIsUndone(const XmlNode& forward) const
+{
+    PartTime d = durationOf(forward);
     for (XmlNode c = forward.nextSibling(); !c.isEmpty(); c = c.nextSibling()) {
         if (mxIs(c, "note"))
             return false;
         if (mxIs(c, "forward")) {
-            d += mxLongText(mxText(c.firstChild("duration")));
+            d.move(durationOf(c));
         } else if (mxIs(c, "backup")) {
-            d -= mxLongText(mxText(c.firstChild("duration")));
-            if (d == 0)
+            d.moveBack(durationOf(c));
+            if (d.isZero())
                 return true;
         }
     }
@@ -488,18 +560,18 @@ bool M2M::forwardIsUndone(const XmlNode& forward)
 
 bool M2M::handleForwardGroup(XmlNode& cursor, NoteInfo& note)
 {
-    qint64 d = mxLongText(mxText(cursor.firstChild("duration")));
+    PartTime d = durationOf(cursor);
     for (XmlNode c = cursor.nextSibling(); !c.isEmpty(); c = c.nextSibling()) {
         cursor = c;
         if (mxIs(c, "direction")) {
             handleDirection(c, note);
         } else if (mxIs(c, "forward")) {
-            d += mxLongText(mxText(c.firstChild("duration")));
+            d.move(durationOf(c));
         } else if (mxIs(c, "backup")) {
-            const qint64 back = mxLongText(mxText(c.firstChild("duration")));
-            if (back == d)
+            const PartTime back = durationOf(c);
+            if (back.same(d))
                 return true;
-            d -= back;
+            d.moveBack(back);
         }
     }
     return false;
@@ -507,7 +579,7 @@ bool M2M::handleForwardGroup(XmlNode& cursor, NoteInfo& note)
 
 int M2M::staveVoiceOf(int part, int voice, int stave) const
 {
-    if (part < 0 || voice < 0 || voice >= m_pParts[size_t(part)].voiceCount)
+    if (part < 0 || voice < 0 || voice >= m_score.parts[size_t(part)].voiceCount)
         return -1;
     const VoiceMapEntry& mapped = currentSystem().map[size_t(part)][size_t(voice)];
     if (mapped.voiceInStaff < 0 || staffLayoutIndex(part, mapped.staffInPart) != stave)
@@ -547,20 +619,39 @@ void M2M::hangRequests(XmlNode durational, const std::vector<DrawInfo>& requests
 M2M::PartTime M2M::fillRestsSplit(int stave, int voice, const PartTime& length)
 {
     if (length.divisions <= 0 || length.at <= 0)
-        return PartTime{ 0, 1 };
+        return PartTime();
     VoiceSlot* slot = voiceSlot(stave, voice);
-    const int part = partOfStave(stave) >= 0 ? partOfStave(stave) : m_iPart;
-    if (slot && slot->barKind != 0 && slot->barPoint > 0) {
-        const PartTime first{ slot->barPoint - slot->measureTime, m_pDivisions[size_t(part)] };
+    const int part = partOfStave(stave) >= 0 ? partOfStave(stave) : m_column.part;
+    if (slot && slot->barKind != 0 && slot->barPoint.positive()) {
+        const PartTime first = slot->barPoint.since(slot->measureTime, divisionsOf(part));
         if (length.after(first)) {
             if (first.at <= 0)
                 return fillRests(stave, voice, length);
             const PartTime before = fillRests(stave, voice, first);
             const PartTime after = fillRests(stave, voice, length.minus(first));
-            return before.at > 0 && after.at > 0 ? before.plus(after) : (before.at > 0 ? before : after);
+            return before.joined(after);
         }
     }
     return fillRests(stave, voice, length);
+}
+
+bool M2M::sayUnsaidWith(int stave, int voice, const PartTime& length)
+{
+    // Time the voice left unsaid before is said with this length where
+    // rests say both together (the clocks move by this length alone).
+    VoiceSlot* own = voiceSlot(stave, voice);
+    if (!own)
+        return false;
+    const int ownPart = partOfStave(stave) >= 0 ? partOfStave(stave) : m_column.part;
+    if (own->unsaid.at <= 0 || m_column.trackUnsaid || !restsSay(own->unsaid.plus(length)))
+        return false;
+    const PartTime together = own->unsaid.plus(length);
+    own->unsaid = PartTime();
+    const PartTime time = own->time, measureTime = own->measureTime;
+    fillRests(stave, voice, together);
+    own->time = time.plus(length.rescaled(divisionsOf(ownPart)));
+    own->measureTime = measureTime.plus(length.rescaled(divisionsOf(ownPart)));
+    return true;
 }
 
 M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
@@ -568,43 +659,35 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
     // Whole quarters first, then the largest plain rests that fit; what no
     // rest down to a 1/256 expresses is left to the score's own fillers,
     // which make up the rest when the score is read.
-    qint64 divisions = length.divisions;
-    qint64 n = length.at;
-    if (divisions <= 0 || n <= 0)
-        return PartTime{ 0, 1 };
-    // Time the voice left unsaid before is said with this length where
-    // rests say both together (the clocks move by this length alone).
-    if (VoiceSlot* own = voiceSlot(stave, voice)) {
-        const int ownPart = partOfStave(stave) >= 0 ? partOfStave(stave) : m_iPart;
-        if (own->unsaid.at > 0 && !m_bTrackUnsaid && restsSay(own->unsaid.plus(length))) {
-            const PartTime together = own->unsaid.plus(length);
-            own->unsaid = PartTime{ 0, 1 };
-            const qint64 time = own->time, measureTime = own->measureTime;
-            fillRests(stave, voice, together);
-            own->time = time + length.in(m_pDivisions[size_t(ownPart)]);
-            own->measureTime = measureTime + length.in(m_pDivisions[size_t(ownPart)]);
-            return PartTime{ 0, 1 };
-        }
-    }
+    if (length.divisions <= 0 || length.at <= 0)
+        return PartTime();
+    if (sayUnsaidWith(stave, voice, length))
+        return PartTime();
+    // What is left to write, in the length's divisions.
+    PartTime left = length;
     // An odd number of 1/512 of a whole note, three or more: a dotted 1/256
     // says three of them, plain rests the rest (counted in divisions that
     // hold a 1/512).
-    const bool dotted256 = (n * 128) % divisions == 0 && ((n * 128) / divisions) % 2 == 1 && (n * 128) / divisions >= 3;
-    if (dotted256) {
-        const qint64 scale = 128 / std::gcd<qint64>(divisions, 128);
-        divisions *= scale;
-        n *= scale;
-    }
-    const int part = partOfStave(stave) >= 0 ? partOfStave(stave) : m_iPart;
-    const qint64 partDivisions = m_pDivisions[size_t(part)];
+    const qint64 in512ths = left.countOf(128);
+    const bool dotted256 = in512ths >= 3 && in512ths % 2 == 1;
+    if (dotted256)
+        left = left.rescaled(std::lcm(left.divisions, qint64(128)));
+    const int part = partOfStave(stave) >= 0 ? partOfStave(stave) : m_column.part;
+    const qint64 partDivisions = divisionsOf(part);
     // The rests written so far, in the length's divisions: each rest moves
     // the clocks by what it adds to them in the part's divisions.
-    PartTime written{ 0, divisions };
-    auto put = [&](NoteInfo& rest, qint64 each) {
-        const qint64 from = written.in(partDivisions);
-        written.at += each;
-        rest.duration = written.in(partDivisions) - from;
+    PartTime written{ 0, left.divisions };
+    // Moves written on by a length; answers what that adds in the part's
+    // divisions.
+    auto writeOn = [&](const PartTime& each) {
+        const PartTime from = written.rescaled(partDivisions);
+        written.move(each);
+        return written.rescaled(partDivisions).minus(from);
+    };
+    auto put = [&](NoteInfo& rest, const PartTime& each) {
+        rest.duration = writeOn(each).at;
         writeRest(rest, stave, voice, true);
+        left.moveBack(each);
     };
     static const struct
     {
@@ -617,40 +700,30 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
         rest.base = "1/256";
         rest.dots = 1;
         rest.invisible = true;
-        put(rest, divisions * 3 / 128);
-        n -= divisions * 3 / 128;
+        put(rest, PartTime::ofQuarter(128, left.divisions).times(3));
     }
-    while (n >= divisions) {
+    const PartTime quarter = PartTime::ofQuarter(1, left.divisions);
+    while (!left.before(quarter)) {
         NoteInfo rest;
         rest.base = "1/4";
         rest.invisible = true;
-        put(rest, divisions);
-        n -= divisions;
+        put(rest, quarter);
     }
     for (const auto& value : values) {
-        if (divisions % value.perQuarter != 0)
-            continue;
-        const qint64 each = divisions / value.perQuarter;
-        while (n >= each && each > 0) {
+        const PartTime each = PartTime::ofQuarter(value.perQuarter, left.divisions);
+        while (each.positive() && !left.before(each)) {
             NoteInfo rest;
             rest.base = value.base;
             rest.invisible = true;
             put(rest, each);
-            n -= each;
         }
     }
-    if (n <= 0)
-        return PartTime{ 0, 1 };
+    if (!left.positive())
+        return PartTime();
     // What is left is a fraction a/b of a quarter; a b of three times a power
     // of two is written as invisible triplet rests.
-    qint64 g = divisions, r = n;
-    while (r != 0) {
-        const qint64 t = g % r;
-        g = r;
-        r = t;
-    }
-    const qint64 count = n / g;
-    qint64 rest = divisions / g;
+    const PartTime fraction = left.reduced();
+    qint64 rest = fraction.divisions;
     int k = 0;
     if (rest % 3 == 0) {
         rest /= 3;
@@ -659,44 +732,44 @@ M2M::PartTime M2M::fillRests(int stave, int voice, const PartTime& length)
             ++k;
         }
     }
-    if (rest == 1 && (divisions / g) % 3 == 0 && k + 3 <= 7) {
-        for (qint64 i = 0; i < count; ++i) {
+    if (rest == 1 && fraction.divisions % 3 == 0 && k + 3 <= 7) {
+        const PartTime each = PartTime::ofQuarter(fraction.divisions, left.divisions);
+        for (qint64 i = 0; i < fraction.at; ++i) {
             NoteInfo triplet;
             triplet.base = "1/" + QByteArray::number(qint64(1) << (k + 3));
             triplet.tuplet = 3;
             triplet.actual = 3;
             triplet.normal = 2;
             triplet.invisible = true;
-            put(triplet, g);
+            put(triplet, each);
         }
-        return PartTime{ 0, 1 };
+        return PartTime();
     }
     // No rest expresses the remainder: the voice's clocks still count it,
     // so that the voices stay in step. Alone it is the file's rounding; after
     // notes written short by a length no rest says, the two lengths together
     // are what the voice's written values lack, said where their sum can be.
-    const PartTime unsaid{ n, divisions };
+    const PartTime unsaid = left;
     if (VoiceSlot* slot = voiceSlot(stave, voice)) {
-        const qint64 from = written.in(partDivisions);
-        written.at += n;
-        slot->time += written.in(partDivisions) - from;
-        slot->measureTime += written.in(partDivisions) - from;
+        const PartTime step = writeOn(left);
+        slot->time.move(step);
+        slot->measureTime.move(step);
         if (slot->unsaid.at > 0) {
             slot->unsaid = slot->unsaid.plus(unsaid);
         } else {
             slot->unsaid = unsaid;
-            slot->unsaidRounding = !m_bTrackUnsaid;
+            slot->unsaidRounding = !m_column.trackUnsaid;
         }
-        if (!m_bTrackUnsaid)
+        if (!m_column.trackUnsaid)
             sayUnsaid(stave, voice);
     }
     return unsaid;
 }
 
-void M2M::writeHiddenMeasureRest(int stave, int voice, qint64 duration)
+void M2M::writeHiddenMeasureRest(int stave, int voice, const PartTime& length)
 {
     NoteInfo rest;
-    rest.duration = duration;
+    rest.duration = length.at;
     rest.base = "1";
     rest.invisible = true;
     rest.churchStyle = true;
@@ -706,22 +779,22 @@ void M2M::writeHiddenMeasureRest(int stave, int voice, qint64 duration)
 void M2M::flushPendingBarline(int stave, int voice)
 {
     VoiceSlot* slot = voiceSlot(stave, voice);
-    if (!slot || slot->barKind == 0 || slot->measureTime < slot->barPoint || slot->noteObjects.isEmpty())
+    if (!slot || slot->barKind == 0 || slot->measureTime.before(slot->barPoint) || slot->noteObjects.isEmpty())
         return;
     XmlNode barline = slot->noteObjects.addChild("barline");
     mxAdd(barline, "type", m2mBarlineType(slot->barKind));
     if (slot->barKind == 1) {
         slot->barKind = 0;
-        slot->barPoint = 0;
+        slot->barPoint = PartTime();
         return;
     }
-    const qint64 length = measureLength(stave);
-    if (length > 0) {
+    const PartTime length = measureLength(stave);
+    if (length.positive()) {
         slot->barKind = 1;
         slot->barPoint = length;
     } else {
         slot->barKind = 0;
-        slot->barPoint = 0;
+        slot->barPoint = PartTime();
     }
 }
 
@@ -733,12 +806,12 @@ void M2M::fillColumnVoice(int stave, int voice, const PartTime& gap)
     // The bar line that closes the voice's measure (and what follows it
     // there) comes after the rests: the rests belong to the measure. The bar
     // line the measure opens with stays before them.
-    const XmlNode before = m_cSystemIndex == m_columnSystem ? m2mColumnEnd(m_columnEnds, stave, voice) : XmlNode();
+    const XmlNode before = m_score.systemIndex == m_column.system ? m2mColumnEnd(m_column.ends, stave, voice) : XmlNode();
     XmlNode closing;
     for (XmlNode c = slot->noteObjects.lastChild(); !c.isEmpty() && c != before; c = c.previousSibling()) {
         if (mxIs(c, "chord") || mxIs(c, "rest") || mxIs(c, "clefPending"))
             break;
-        if (std::find(m_columnOpenings.begin(), m_columnOpenings.end(), c) != m_columnOpenings.end())
+        if (std::find(m_column.openings.begin(), m_column.openings.end(), c) != m_column.openings.end())
             break;
         if (mxIs(c, "barline"))
             closing = c;
@@ -746,7 +819,7 @@ void M2M::fillColumnVoice(int stave, int voice, const PartTime& gap)
     std::vector<XmlNode> moved;
     for (XmlNode c = closing; !c.isEmpty(); c = c.nextSibling())
         moved.push_back(c);
-    const qint64 measureTime = slot->measureTime;
+    const PartTime measureTime = slot->measureTime;
     fillRestsSplit(stave, voice, gap);
     if (moved.empty())
         return;
@@ -758,22 +831,22 @@ void M2M::fillColumnVoice(int stave, int voice, const PartTime& gap)
 
 void M2M::fillShortVoicesOfPart(int part)
 {
-    if (part < 0 || part >= m_PartCount || m_pMultiRest[size_t(part)] != 0 || m_pRestingInColumn[size_t(part)])
+    if (part < 0 || part >= m_score.partCount || m_score.parts[size_t(part)].multiRest != 0 || m_score.parts[size_t(part)].restingInColumn)
         return;
-    const qint64 d = m_pDivisions[size_t(part)];
+    const qint64 d = divisionsOf(part);
     if (d <= 0)
         return;
     SystemRecord& system = currentSystem();
-    qint64 longest = 0;
+    PartTime longest;
     for (const StaffEntry& st : system.st) {
         if (st.unused || st.staff.isEmpty() || st.part != part)
             continue;
         for (const VoiceSlot& slot : st.voices) {
-            if (!slot.noteObjects.isEmpty())
-                longest = qMax(longest, slot.measureTime);
+            if (!slot.noteObjects.isEmpty() && longest.before(slot.measureTime))
+                longest = slot.measureTime;
         }
     }
-    if (longest <= 0)
+    if (!longest.positive())
         return;
     for (int i = 0; i < int(system.st.size()); ++i) {
         StaffEntry& st = system.st[size_t(i)];
@@ -781,8 +854,8 @@ void M2M::fillShortVoicesOfPart(int part)
             continue;
         for (int v = 0; v < MaxStaffVoices; ++v) {
             const VoiceSlot& slot = st.voices[v];
-            if (!slot.noteObjects.isEmpty() && slot.measureTime < longest)
-                fillRestsSplit(i, v, PartTime{ longest - slot.measureTime, d });
+            if (!slot.noteObjects.isEmpty() && slot.measureTime.before(longest))
+                fillRestsSplit(i, v, longest.since(slot.measureTime, d));
         }
     }
 }
@@ -793,17 +866,17 @@ void M2M::writeBarlineAll(int kind, bool currentPartOnly, bool opening)
     // measure) is filled first, so that the barline ends the same bar in
     // every voice of the part.
     if (currentPartOnly)
-        fillShortVoicesOfPart(m_iPart);
+        fillShortVoicesOfPart(m_column.part);
     SystemRecord& system = currentSystem();
     for (int i = 0; i < int(system.st.size()); ++i) {
         StaffEntry& st = system.st[size_t(i)];
-        if (st.unused || (currentPartOnly && st.part != m_iPart))
+        if (st.unused || (currentPartOnly && st.part != m_column.part))
             continue;
         for (int v = 0; v < MaxStaffVoices; ++v) {
             VoiceSlot& slot = st.voices[v];
             if (slot.noteObjects.isEmpty())
                 continue;
-            if (st.part == m_iPart)
+            if (st.part == m_column.part)
                 flushShortfall(i, v, true);
             XmlNode last = slot.noteObjects.lastChild();
             if (mxIs(last, "barline")) {
@@ -811,16 +884,16 @@ void M2M::writeBarlineAll(int kind, bool currentPartOnly, bool opening)
                     mxSet(last, "type", "repEndBegin");
                 else if (kind != 1 && kind != 2)
                     mxSet(last, "type", m2mBarlineType(kind));
-            } else if (opening && kind == 2 && measureLength(i) > 0) {
+            } else if (opening && kind == 2 && measureLength(i).positive()) {
                 // A left bar line that draws no line of its own (one that
                 // only begins an ending) stands where the metre's bar line
                 // already is, or at a system's start: it adds no bar line.
             } else {
                 XmlNode barline = slot.noteObjects.addChild("barline");
                 mxAdd(barline, "type", m2mBarlineType(kind));
-                slot.measureTime = 0;
+                slot.measureTime = PartTime();
                 if (opening)
-                    m_columnOpenings.push_back(barline);
+                    m_column.openings.push_back(barline);
             }
         }
     }
@@ -832,10 +905,10 @@ void M2M::writeBarlineMid(int kind, int stave, int voice)
     VoiceSlot* own = voiceSlot(stave, voice);
     if (!own)
         return;
-    const qint64 at = own->measureTime;
+    const PartTime at = own->measureTime;
     for (int i = 0; i < int(system.st.size()); ++i) {
         StaffEntry& st = system.st[size_t(i)];
-        if (st.unused || st.part != m_iPart || st.staff.isEmpty())
+        if (st.unused || st.part != m_column.part || st.staff.isEmpty())
             continue;
         for (int v = 0; v < MaxStaffVoices; ++v) {
             VoiceSlot& slot = st.voices[v];
@@ -844,8 +917,8 @@ void M2M::writeBarlineMid(int kind, int stave, int voice)
             if (i == stave && v == voice) {
                 XmlNode barline = slot.noteObjects.addChild("barline");
                 mxAdd(barline, "type", m2mBarlineType(kind));
-                const qint64 length = measureLength(i);
-                if (length > 0) {
+                const PartTime length = measureLength(i);
+                if (length.positive()) {
                     slot.barKind = 1;
                     slot.barPoint = length;
                 }
@@ -868,12 +941,9 @@ QByteArray M2M::overfullMeter(const PartTime& length, int stave) const
         return QByteArray();
     // The length as a meter of the bar's denominator, halved until it is a
     // whole number of beats.
-    qint64 beatType = denominator;
-    while (beatType < 256 && (length.at * beatType) % (4 * length.divisions) != 0)
-        beatType *= 2;
-    if ((length.at * beatType) % (4 * length.divisions) != 0)
+    qint64 beats = 0, beatType = 0;
+    if (!length.asMetre(denominator, beats, beatType))
         return QByteArray();
-    const qint64 beats = length.at * beatType / (4 * length.divisions);
     if (beats > MaxBeats)
         return QByteArray();
     return QByteArray::number(beats) + "/" + QByteArray::number(beatType);
@@ -881,14 +951,14 @@ QByteArray M2M::overfullMeter(const PartTime& length, int stave) const
 
 XmlNode M2M::carriedOverfullMeter(int stave, int voice, const XmlNode& first, const QByteArray& text) const
 {
-    if (m_cSystemIndex <= 0 || size_t(m_cSystemIndex) > m_pSystems.size())
+    if (m_score.systemIndex <= 0 || size_t(m_score.systemIndex) > m_score.systems.size())
         return XmlNode();
     // Only the staff's opening clef and key stand before the column here.
     for (XmlNode c = first.previousSibling(); !c.isEmpty(); c = c.previousSibling()) {
         if (!mxIs(c, "clefSign") && !mxIs(c, "keySign"))
             return XmlNode();
     }
-    const SystemRecord& previous = m_pSystems[size_t(m_cSystemIndex - 1)];
+    const SystemRecord& previous = m_score.systems[size_t(m_score.systemIndex - 1)];
     const SystemRecord& system = currentSystem();
     if (stave < 0 || stave >= int(previous.st.size()) || stave >= int(system.st.size()))
         return XmlNode();
@@ -913,16 +983,16 @@ XmlNode M2M::carriedOverfullMeter(int stave, int voice, const XmlNode& first, co
     return mxAttrIs(before.staff, "defaultTime", text.constData()) ? closing : XmlNode();
 }
 
-void M2M::markOverfullColumn(qint64 longest, qint64 divisions, int longestStave, const ColumnEnds& columnEnds)
+void M2M::markOverfullColumn(const PartTime& longest, int longestStave, const ColumnEnds& columnEnds)
 {
     SystemRecord& system = currentSystem();
-    const QByteArray text = overfullMeter(PartTime{ longest, divisions }, longestStave);
+    const QByteArray text = overfullMeter(longest, longestStave);
     if (text.isEmpty())
         return;
     for (int i = 0; i < int(system.st.size()); ++i) {
         StaffEntry& st = system.st[size_t(i)];
-        if (st.unused || st.staff.isEmpty() || st.part < 0 || m_pMultiRest[size_t(st.part)] != 0
-            || m_pRestingInColumn[size_t(st.part)])
+        if (st.unused || st.staff.isEmpty() || st.part < 0 || m_score.parts[size_t(st.part)].multiRest != 0
+            || m_score.parts[size_t(st.part)].restingInColumn)
             continue;
         for (int v = 0; v < MaxStaffVoices; ++v) {
             XmlNode& objects = st.voices[v].noteObjects;

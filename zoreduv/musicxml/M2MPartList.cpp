@@ -27,12 +27,12 @@ bool M2M::handlePartList(const XmlNode& root)
             anyShown = anyShown || !hidden;
         }
     }
-    m_pLayout.hidePartNames = anyHidden && !anyShown;
+    m_score.layout.hidePartNames = anyHidden && !anyShown;
     int j = 0;
     for (XmlNode child = partList.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
         if (!mxIs(child, "score-part"))
             continue;
-        if (j >= m_PartCount)
+        if (j >= m_score.partCount)
             break;
         const QByteArray id = mxAttr(child, "id");
         // The part element of the same id; parts are paired by id so that
@@ -45,13 +45,13 @@ bool M2M::handlePartList(const XmlNode& root)
             }
         }
         if (part.isEmpty()) {
-            m_PartCount = j;
-            m_pParts.resize(size_t(j));
+            m_score.partCount = j;
+            m_score.parts.resize(size_t(j));
             return true;
         }
-        m_partElements[size_t(j)] = part;
-        m_scorePartElements[size_t(j)] = child;
-        PartRecord& record = m_pParts[size_t(j)];
+        m_score.parts[size_t(j)].element = part;
+        m_score.parts[size_t(j)].scorePart = child;
+        PartRecord& record = m_score.parts[size_t(j)];
         record.id = id;
         record.staffCount = 1;
         record.staves[0].barlineMode = 3;
@@ -61,28 +61,28 @@ bool M2M::handlePartList(const XmlNode& root)
             return false;
         ++j;
     }
-    if (j < m_PartCount) {
-        m_PartCount = j;
-        m_pParts.resize(size_t(j));
+    if (j < m_score.partCount) {
+        m_score.partCount = j;
+        m_score.parts.resize(size_t(j));
     }
     return true;
 }
 
 XmlNode M2M::staffLayoutElement(int index) const
 {
-    return index < 0 ? XmlNode() : m_pLayout.staves.child(index);
+    return index < 0 ? XmlNode() : m_score.layout.staves.child(index);
 }
 
 int M2M::staffLayoutIndex(int part, int staff) const
 {
-    if (part < 0 || part >= m_PartCount || staff < 0 || staff >= MaxStaves)
+    if (part < 0 || part >= m_score.partCount || staff < 0 || staff >= MaxStaves)
         return -1;
-    const QByteArray& id = m_pParts[size_t(part)].id;
+    const QByteArray& id = m_score.parts[size_t(part)].id;
     int index = 0;
-    for (XmlNode s = m_pLayout.staves.firstChild("staffLayout"); !s.isEmpty(); s = s.nextSibling("staffLayout"), ++index) {
+    for (XmlNode s = m_score.layout.staves.firstChild("staffLayout"); !s.isEmpty(); s = s.nextSibling("staffLayout"), ++index) {
         if (id == mxAttr(s, "description")) {
             const int result = index + staff;
-            return result < m_pLayout.staves.childCount() ? result : -1;
+            return result < m_score.layout.staves.childCount() ? result : -1;
         }
     }
     return -1;
@@ -90,7 +90,7 @@ int M2M::staffLayoutIndex(int part, int staff) const
 
 XmlNode M2M::findAttributesChild(const char* name, int part, int staffNumber) const
 {
-    const XmlNode measure = m_partElements[size_t(part)].firstChild("measure");
+    const XmlNode measure = m_score.parts[size_t(part)].element.firstChild("measure");
     for (XmlNode a = measure.firstChild("attributes"); !a.isEmpty(); a = a.nextSibling("attributes")) {
         for (XmlNode c = a.firstChild(name); !c.isEmpty(); c = c.nextSibling(name)) {
             const char* number = c.getAttribute("number");
@@ -103,7 +103,7 @@ XmlNode M2M::findAttributesChild(const char* name, int part, int staffNumber) co
 
 bool M2M::addStaffLayout(int part, const QByteArray& description, int staff, const QByteArray& predecessor)
 {
-    PartRecord& record = m_pParts[size_t(part)];
+    PartRecord& record = m_score.parts[size_t(part)];
     StaffRecord& staffRecord = record.staves[staff];
     QByteArray clef = "treble";
     const XmlNode clefElement = findAttributesChild("clef", part, staff + 1);
@@ -117,7 +117,7 @@ bool M2M::addStaffLayout(int part, const QByteArray& description, int staff, con
     int position = -1;
     if (!predecessor.isEmpty()) {
         int index = 0;
-        for (XmlNode s = m_pLayout.staves.firstChild("staffLayout"); !s.isEmpty();
+        for (XmlNode s = m_score.layout.staves.firstChild("staffLayout"); !s.isEmpty();
              s = s.nextSibling("staffLayout"), ++index) {
             if (predecessor == mxAttr(s, "description")) {
                 position = index + 1;
@@ -125,7 +125,7 @@ bool M2M::addStaffLayout(int part, const QByteArray& description, int staff, con
             }
         }
     }
-    XmlNode layout = m_pLayout.staves.addChild("staffLayout", position);
+    XmlNode layout = m_score.layout.staves.addChild("staffLayout", position);
     mxAdd(layout, "description", description);
     staffRecord.description = description;
 
@@ -163,12 +163,12 @@ bool M2M::addStaffLayout(int part, const QByteArray& description, int staff, con
     layout.addChild("distances");
 
     XmlNode instrument = layout.addChild("instrument");
-    const XmlNode scorePart = m_scorePartElements[size_t(part)];
+    const XmlNode scorePart = m_score.parts[size_t(part)].scorePart;
     const XmlNode partName = scorePart.firstChild("part-name");
     QByteArray name = mxText(partName);
     // A hidden name beside shown ones: the systems show every name they
     // hold, so this one is not kept.
-    if (mxAttrIs(partName, "print-object", "no") && !m_pLayout.hidePartNames && !name.trimmed().isEmpty()) {
+    if (mxAttrIs(partName, "print-object", "no") && !m_score.layout.hidePartNames && !name.trimmed().isEmpty()) {
         name.clear();
         if (staff == 0)
             lose(MusicXmlLossKind::hiddenPartName);
@@ -180,8 +180,8 @@ bool M2M::addStaffLayout(int part, const QByteArray& description, int staff, con
     XmlNode sound = layout.addChild("sound");
     // A staff whose notes are all unpitched is a percussion staff, whatever
     // its clef and lines.
-    m_pParts[size_t(part)].staves[staff].percussion = staffIsUnpitched(part, staff + 1);
-    if (m_pParts[size_t(part)].staves[staff].percussion)
+    m_score.parts[size_t(part)].staves[staff].percussion = staffIsUnpitched(part, staff + 1);
+    if (m_score.parts[size_t(part)].staves[staff].percussion)
         mxAdd(sound, "percussion", "true");
     const XmlNode midi = scorePart.firstChild("midi-instrument");
     const int program = midi.isEmpty() ? 0 : qBound(0, mxInt(midi.firstChild("midi-program")) - 1, 127);
@@ -196,7 +196,7 @@ bool M2M::addStaffLayout(int part, const QByteArray& description, int staff, con
 bool M2M::staffIsUnpitched(int part, int staffNumber) const
 {
     bool unpitched = false;
-    for (XmlNode measure = m_partElements[size_t(part)].firstChild("measure"); !measure.isEmpty();
+    for (XmlNode measure = m_score.parts[size_t(part)].element.firstChild("measure"); !measure.isEmpty();
          measure = measure.nextSibling("measure")) {
         for (XmlNode note = measure.firstChild("note"); !note.isEmpty(); note = note.nextSibling("note")) {
             const XmlNode staff = note.firstChild("staff");
@@ -212,7 +212,7 @@ bool M2M::staffIsUnpitched(int part, int staffNumber) const
 
 bool M2M::handleStaffDetails(const XmlNode& attributes, int part)
 {
-    PartRecord& record = m_pParts[size_t(part)];
+    PartRecord& record = m_score.parts[size_t(part)];
     for (XmlNode d = attributes.firstChild("staff-details"); !d.isEmpty(); d = d.nextSibling("staff-details")) {
         const int k = d.hasAttribute("number") ? mxIntAttr(d, "number") : 1;
         if (k < 1 || k > MaxStaves)
@@ -248,14 +248,14 @@ bool M2M::handleStaffDetails(const XmlNode& attributes, int part)
 void M2M::calcStaffDistances()
 {
     StaffRecord* previous = nullptr;
-    for (int p = 0; p < m_PartCount; ++p) {
-        PartRecord& part = m_pParts[size_t(p)];
+    for (int p = 0; p < m_score.partCount; ++p) {
+        PartRecord& part = m_score.parts[size_t(p)];
         for (int s = 0; s < part.staffCount; ++s) {
             StaffRecord& staff = part.staves[s];
             if (!previous) {
                 staff.top = staff.maxDistance > 0 ? mxRound(staff.minDistance / 10.0) + 2 : 4;
             } else {
-                const double d = staff.maxDistance > 0 ? double(staff.minDistance) : m_dStaffDistance;
+                const double d = staff.maxDistance > 0 ? double(staff.minDistance) : m_score.page.staffDistance;
                 if (d <= 0) {
                     previous->bottom = 4;
                     staff.top = 4;
@@ -272,23 +272,23 @@ void M2M::calcStaffDistances()
         previous->bottom = 4;
 
     double largest = 0, smallest = 1e9;
-    for (int p = 0; p < m_PartCount; ++p) {
-        const PartRecord& part = m_pParts[size_t(p)];
+    for (int p = 0; p < m_score.partCount; ++p) {
+        const PartRecord& part = m_score.parts[size_t(p)];
         for (int s = 0; s < part.staffCount; ++s) {
             largest = qMax(largest, part.staves[s].maxSize);
             smallest = qMin(smallest, part.staves[s].minSize);
         }
     }
-    m_dStaffScale = largest > 100 ? -largest / 100 : (smallest < 100 ? smallest / 100 : 0);
+    m_score.page.staffScale = largest > 100 ? -largest / 100 : (smallest < 100 ? smallest / 100 : 0);
 
-    for (int p = 0; p < m_PartCount; ++p) {
-        const PartRecord& part = m_pParts[size_t(p)];
+    for (int p = 0; p < m_score.partCount; ++p) {
+        const PartRecord& part = m_score.parts[size_t(p)];
         for (int s = 0; s < part.staffCount; ++s) {
             const StaffRecord& staff = part.staves[s];
             XmlNode distances = staffLayoutElement(staffLayoutIndex(p, s)).firstChild("distances");
             if (distances.isEmpty())
                 continue;
-            if ((m_dStaffScale < 0 && staff.maxSize <= 100) || (m_dStaffScale > 0 && staff.minSize < 100))
+            if ((m_score.page.staffScale < 0 && staff.maxSize <= 100) || (m_score.page.staffScale > 0 && staff.minSize < 100))
                 mxSet(distances, "lineDist", "small");
             mxSet(distances, "top", mxFormatInt(staff.top));
             mxSet(distances, "bottom", mxFormatInt(staff.bottom));
@@ -318,7 +318,7 @@ void M2M::handlePartGroups(const XmlNode& root)
     const XmlNode partList = root.firstChild("part-list");
     for (XmlNode child = partList.firstChild(); !child.isEmpty(); child = child.nextSibling()) {
         if (mxIs(child, "score-part")) {
-            if (seen >= m_PartCount || m_pParts[size_t(seen)].id != mxAttr(child, "id"))
+            if (seen >= m_score.partCount || m_score.parts[size_t(seen)].id != mxAttr(child, "id"))
                 return;
             lastPart = seen++;
             continue;
@@ -347,11 +347,11 @@ void M2M::handlePartGroups(const XmlNode& root)
             group.open = false;
             if (lastPart < group.firstPart)
                 break;
-            XmlNode brackets = m_pLayout.layout.firstChild("brackets");
+            XmlNode brackets = m_score.layout.layout.firstChild("brackets");
             if (brackets.isEmpty())
-                brackets = m_pLayout.layout.addChild("brackets");
+                brackets = m_score.layout.layout.addChild("brackets");
             XmlNode bracket = brackets.addChild("bracket");
-            const PartRecord& last = m_pParts[size_t(lastPart)];
+            const PartRecord& last = m_score.parts[size_t(lastPart)];
             mxAdd(bracket, "from", mxFormatInt(staffLayoutIndex(group.firstPart, 0)));
             mxAdd(bracket, "to", mxFormatInt(staffLayoutIndex(lastPart, last.staffCount - 1)));
             if (which == 1)
@@ -376,18 +376,18 @@ void M2M::handlePartGroups(const XmlNode& root)
 void M2M::writePartBraces()
 {
     bool several = false;
-    for (const PartRecord& part : m_pParts)
+    for (const PartRecord& part : m_score.parts)
         several = several || part.staffCount > 1;
     if (!several)
         return;
     int before = 0;
-    for (int p = 0; p < m_PartCount; ++p) {
-        PartRecord& part = m_pParts[size_t(p)];
+    for (int p = 0; p < m_score.partCount; ++p) {
+        PartRecord& part = m_score.parts[size_t(p)];
         const int n = part.staffCount;
         if (n > 1) {
-            XmlNode brackets = m_pLayout.layout.firstChild("brackets");
+            XmlNode brackets = m_score.layout.layout.firstChild("brackets");
             if (brackets.isEmpty())
-                brackets = m_pLayout.layout.addChild("brackets");
+                brackets = m_score.layout.layout.addChild("brackets");
             XmlNode bracket = brackets.addChild("bracket");
             mxAdd(bracket, "from", mxFormatInt(before));
             mxAdd(bracket, "to", mxFormatInt(before + n - 1));

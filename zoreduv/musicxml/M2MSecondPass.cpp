@@ -29,7 +29,7 @@ bool m2mNotesBeforePrint(const XmlNode& print)
 
 M2M::StaffEntry* M2M::staffEntry(int stave)
 {
-    if (m_cSystemIndex < 0 || m_cSystemIndex >= int(m_pSystems.size()))
+    if (m_score.systemIndex < 0 || m_score.systemIndex >= int(m_score.systems.size()))
         return nullptr;
     SystemRecord& system = currentSystem();
     return stave >= 0 && stave < int(system.st.size()) ? &system.st[size_t(stave)] : nullptr;
@@ -43,7 +43,7 @@ M2M::VoiceSlot* M2M::voiceSlot(int stave, int voice)
 
 int M2M::partOfStave(int stave) const
 {
-    if (m_cSystemIndex < 0 || m_cSystemIndex >= int(m_pSystems.size()))
+    if (m_score.systemIndex < 0 || m_score.systemIndex >= int(m_score.systems.size()))
         return -1;
     const SystemRecord& system = currentSystem();
     return stave >= 0 && stave < int(system.st.size()) ? system.st[size_t(stave)].part : -1;
@@ -52,27 +52,29 @@ int M2M::partOfStave(int stave) const
 void M2M::writeSystems(const XmlNode& root, XmlNode& score)
 {
     Q_UNUSED(root);
-    m_iMeasureNumber = 0;
-    std::fill(m_pMeasureIndex.begin(), m_pMeasureIndex.end(), 0);
-    std::fill(m_pRestingInColumn.begin(), m_pRestingInColumn.end(), 0);
-    std::fill(m_pMultiRest.begin(), m_pMultiRest.end(), 0);
-    m_cSystemIndex = 0;
-    m_pLayout.systems = score.addChild("systems");
-    if (m_cSystems < 0)
+    m_column.measureNumber = 0;
+    for (PartRecord& part : m_score.parts) {
+        part.measureIndex = 0;
+        part.restingInColumn = false;
+        part.multiRest = 0;
+    }
+    m_score.systemIndex = 0;
+    m_score.layout.systems = score.addChild("systems");
+    if (m_score.systemCount < 0)
         return;
-    for (int p = 0; p < m_PartCount; ++p) {
-        const XmlNode first = m_partElements[size_t(p)].firstChild();
-        m_measures[size_t(p)] = first;
+    for (int p = 0; p < m_score.partCount; ++p) {
+        const XmlNode first = m_score.parts[size_t(p)].element.firstChild();
+        m_score.parts[size_t(p)].measure = first;
         if (!mxIs(first, "measure"))
             break;
-        m_iMeasureNumber = first.hasAttribute("number") ? mxIntAttr(first, "number") : -1;
+        m_column.measureNumber = first.hasAttribute("number") ? mxIntAttr(first, "number") : -1;
     }
-    std::vector<int> repeatCountdown(size_t(m_PartCount), 0);
+    std::vector<int> repeatCountdown(size_t(m_score.partCount), 0);
     for (;;) {
         handleMeasure(repeatCountdown);
         bool any = false;
-        for (int p = 0; p < m_PartCount; ++p) {
-            XmlNode& current = m_measures[size_t(p)];
+        for (int p = 0; p < m_score.partCount; ++p) {
+            XmlNode& current = m_score.parts[size_t(p)].measure;
             if (!current.isEmpty())
                 current = current.nextSibling();
             if (current.isEmpty()) {
@@ -83,13 +85,13 @@ void M2M::writeSystems(const XmlNode& root, XmlNode& score)
             any = true;
             if (!mxIs(current, "measure"))
                 break;
-            m_iMeasureNumber = current.hasAttribute("number") ? mxIntAttr(current, "number") : -1;
+            m_column.measureNumber = current.hasAttribute("number") ? mxIntAttr(current, "number") : -1;
         }
-        if (!any || m_cSystemIndex > m_cSystems)
+        if (!any || m_score.systemIndex > m_score.systemCount)
             break;
     }
     // Systems that received no staff are removed.
-    for (XmlNode system = m_pLayout.systems.firstChild("system"); !system.isEmpty();) {
+    for (XmlNode system = m_score.layout.systems.firstChild("system"); !system.isEmpty();) {
         XmlNode next = system.nextSibling("system");
         if (system.firstChild("staves").childCount() == 0)
             system.deleteNode();
@@ -111,20 +113,21 @@ bool M2M::handlePrint(const XmlNode& print, int chordState, bool& newSystem)
         if (chordState != StateNone)
             return false;
         newSystem = true;
-        if (!m_bSystemAdvanced) {
+        if (!m_column.systemAdvanced) {
             setLyricsSettings();
             clearTrailingExtenders();
-            if (m_cSystemIndex >= m_cSystems) {
-                qDebug().noquote() << QStringLiteral("M2M::handlePrint m_cSystemIndex (%1) >= m_cSystems (%2)")
-                                          .arg(m_cSystemIndex)
-                                          .arg(m_cSystems);
+            if (m_score.systemIndex >= m_score.systemCount) {
+                qDebug().noquote() << QStringLiteral("M2M::handlePrint m_score.systemIndex (%1) >= m_score.systemCount (%2)")
+                                          .arg(m_score.systemIndex)
+                                          .arg(m_score.systemCount);
                 newSystem = false;
                 return false;
             }
-            const SystemRecord& previous = m_pSystems[size_t(m_cSystemIndex)];
-            ++m_cSystemIndex;
-            std::fill(m_pPartTime.begin(), m_pPartTime.end(), 0);
-            SystemRecord& next = m_pSystems[size_t(m_cSystemIndex)];
+            const SystemRecord& previous = m_score.systems[size_t(m_score.systemIndex)];
+            ++m_score.systemIndex;
+            for (PartRecord& part : m_score.parts)
+                part.time = PartTime();
+            SystemRecord& next = m_score.systems[size_t(m_score.systemIndex)];
             next.tempo = previous.tempo;
             for (size_t i = 0; i < next.st.size() && i < previous.st.size(); ++i) {
                 next.st[i].key = previous.st[i].key;
@@ -133,21 +136,21 @@ bool M2M::handlePrint(const XmlNode& print, int chordState, bool& newSystem)
                 // enters in the key its part has come to meanwhile.
                 const StaffEntry& entering = next.st[i];
                 if (previous.st[i].unused && !entering.unused && entering.part >= 0 && entering.staffInPart >= 0)
-                    next.st[i].key = m_pParts[size_t(entering.part)]
+                    next.st[i].key = m_score.parts[size_t(entering.part)]
                                          .staves[qBound(0, entering.staffInPart, MaxStaves - 1)]
                                          .keyCurrent;
             }
             system = &next;
         }
     }
-    m_bSystemAdvanced = true;
-    if (m_cSystemIndex > 0)
-        previousElement = m_pSystems[size_t(m_cSystemIndex - 1)].element;
+    m_column.systemAdvanced = true;
+    if (m_score.systemIndex > 0)
+        previousElement = m_score.systems[size_t(m_score.systemIndex - 1)].element;
 
-    const PartRecord& part = m_pParts[size_t(m_iPart)];
-    const int firstVoice = system->firstVoice.empty() ? 0 : system->firstVoice[size_t(m_iPart)];
-    const VoiceMapEntry& firstEntry = system->map[size_t(m_iPart)][size_t(qBound(0, firstVoice, MaxVoices - 1))];
-    const int reference = firstEntry.staffInPart >= 0 ? staffLayoutIndex(m_iPart, firstEntry.staffInPart) : -1;
+    const PartRecord& part = m_score.parts[size_t(m_column.part)];
+    const int firstVoice = system->firstVoice.empty() ? 0 : system->firstVoice[size_t(m_column.part)];
+    const VoiceMapEntry& firstEntry = system->map[size_t(m_column.part)][size_t(qBound(0, firstVoice, MaxVoices - 1))];
+    const int reference = firstEntry.staffInPart >= 0 ? staffLayoutIndex(m_column.part, firstEntry.staffInPart) : -1;
     StaffEntry* referenceEntry = reference >= 0 && reference < int(system->st.size()) ? &system->st[size_t(reference)]
                                                                                        : nullptr;
     // A page the file begins: the system before ends its page, whether or
@@ -180,7 +183,7 @@ bool M2M::handlePrint(const XmlNode& print, int chordState, bool& newSystem)
         if (h < 1 || h > part.staffCount)
             continue;
         if ((!isTopStaffPart() || h > 1) && (!system->element.isEmpty() || h != 1)) {
-            const int index = staffLayoutIndex(m_iPart, h - 1);
+            const int index = staffLayoutIndex(m_column.part, h - 1);
             if (index >= 0 && index < int(system->st.size()))
                 system->st[size_t(index)].top = mxRound(mxDouble(s.firstChild("staff-distance")) / 10) + 2;
         }
@@ -191,7 +194,7 @@ bool M2M::handlePrint(const XmlNode& print, int chordState, bool& newSystem)
 bool M2M::isTopStaffPart() const
 {
     const SystemRecord& system = currentSystem();
-    const int first = staffLayoutIndex(m_iPart, 0);
+    const int first = staffLayoutIndex(m_column.part, 0);
     if (first < 0 || first >= int(system.st.size()) || system.st[size_t(first)].unused)
         return false;
     for (int i = 0; i < first; ++i) {
@@ -204,19 +207,19 @@ bool M2M::isTopStaffPart() const
 void M2M::openSystemStaves()
 {
     SystemRecord& system = currentSystem();
-    const int p = m_iPart;
-    PartRecord& part = m_pParts[size_t(p)];
-    const bool firstSystem = m_cSystemIndex == 0;
+    const int p = m_column.part;
+    PartRecord& part = m_score.parts[size_t(p)];
+    const bool firstSystem = m_score.systemIndex == 0;
     if (system.element.isEmpty()) {
         bool used = false;
         for (const StaffEntry& st : system.st)
             used = used || (st.part == p && !st.unused);
         if (!used)
             return;
-        system.element = m_pLayout.systems.addChild("system");
-        const bool onlySystem = m_pLayout.systems.childCount("system") == 1;
+        system.element = m_score.layout.systems.addChild("system");
+        const bool onlySystem = m_score.layout.systems.childCount("system") == 1;
         // Without the attribute a system shows no instrument names.
-        if (!m_pLayout.hidePartNames)
+        if (!m_score.layout.hidePartNames)
             mxAdd(system.element, "instrNotation", onlySystem ? "long" : "short");
         if (system.tempo > 0) {
             mxAdd(system.element, "tempo", mxFormatInt(qRound(system.tempo)));
@@ -261,24 +264,24 @@ void M2M::openSystemStaves()
             if (above < 0 && u == 0 && !firstSystem) {
                 // A system whose print gives no distance stands where the
                 // defaults place every system.
-                if (st.newPage && m_pLayout.topGiven)
-                    u = m_pLayout.givenTop;
-                else if (!st.newPage && m_pLayout.betweenGiven)
-                    u = m_pLayout.givenBetween;
+                if (st.newPage && m_score.layout.topGiven)
+                    u = m_score.layout.givenTop;
+                else if (!st.newPage && m_score.layout.betweenGiven)
+                    u = m_score.layout.givenBetween;
             }
             if (above < 0) {
                 // The library's distance to this middle line: below the top
                 // margin on the first page, on a later page's top only the
                 // staff's own room, else from the middle line of the previous
                 // system's last staff.
-                int v0 = (firstSystem ? m_pLayout.systemsTop : 0) + staffRecord.top;
+                int v0 = (firstSystem ? m_score.layout.systemsTop : 0) + staffRecord.top;
                 if (!firstSystem && !st.newPage) {
-                    v0 += m_pLayout.systemsBetween;
-                    const SystemRecord& previous = m_pSystems[size_t(m_cSystemIndex - 1)];
+                    v0 += m_score.layout.systemsBetween;
+                    const SystemRecord& previous = m_score.systems[size_t(m_score.systemIndex - 1)];
                     for (int i = int(previous.st.size()) - 1; i >= 0; --i) {
                         const StaffEntry& pe = previous.st[size_t(i)];
                         if (!pe.unused && pe.part >= 0) {
-                            v0 += m_pParts[size_t(pe.part)].staves[qBound(0, pe.staffInPart, MaxStaves - 1)].bottom;
+                            v0 += m_score.parts[size_t(pe.part)].staves[qBound(0, pe.staffInPart, MaxStaves - 1)].bottom;
                             break;
                         }
                     }
@@ -290,7 +293,7 @@ void M2M::openSystemStaves()
             } else {
                 const StaffEntry& a = system.st[size_t(above)];
                 const int aboveBottom =
-                    a.part >= 0 ? m_pParts[size_t(a.part)].staves[qBound(0, a.staffInPart, MaxStaves - 1)].bottom : 4;
+                    a.part >= 0 ? m_score.parts[size_t(a.part)].staves[qBound(0, a.staffInPart, MaxStaves - 1)].bottom : 4;
                 const int w = aboveBottom + staffRecord.top;
                 if (w < u) {
                     XmlNode extra = st.staff.addChild("extraDistance");
@@ -312,10 +315,10 @@ void M2M::openSystemStaves()
         }
         XmlNode lyrics = voice.addChild("lyricsSettings");
         mxAdd(lyrics, "firstLine", "5");
-        mxAdd(lyrics, "lineDist", mxTenth((m_LyricFont.size * 10 / 4) / 10.0));
+        mxAdd(lyrics, "lineDist", mxTenth((m_score.page.lyricFont.size * 10 / 4) / 10.0));
         XmlNode font = lyrics.addChild("font");
-        mxAdd(font, "face", m_LyricFont.family);
-        mxAdd(font, "height", mxFormatInt(m_LyricFont.size));
+        mxAdd(font, "face", m_score.page.lyricFont.family);
+        mxAdd(font, "height", mxFormatInt(m_score.page.lyricFont.size));
         XmlNode noteObjects = voice.addChild("noteObjects");
         XmlNode clef = noteObjects.addChild("clefSign");
         mxAdd(clef, "clef", staffRecord.clefStart.isEmpty() ? QByteArray("treble") : staffRecord.clefStart);
@@ -357,7 +360,7 @@ void M2M::openSystemStaves()
 
 void M2M::setLyricsSettings()
 {
-    if (m_cSystemIndex < 0 || m_cSystemIndex >= int(m_pSystems.size()))
+    if (m_score.systemIndex < 0 || m_score.systemIndex >= int(m_score.systems.size()))
         return;
     for (StaffEntry& st : currentSystem().st) {
         if (st.unused)
@@ -390,7 +393,7 @@ void M2M::setLyricsSettings()
 
 void M2M::clearTrailingExtenders()
 {
-    if (m_cSystemIndex < 0 || m_cSystemIndex >= int(m_pSystems.size()))
+    if (m_score.systemIndex < 0 || m_score.systemIndex >= int(m_score.systems.size()))
         return;
     for (StaffEntry& st : currentSystem().st) {
         if (st.unused)
@@ -420,9 +423,9 @@ void M2M::handleRepeatedMeasure(const XmlNode& measure, bool& newSystem, int rem
         newSystem = false;
     }
     SystemRecord& system = currentSystem();
-    const int p = m_iPart;
-    const PartRecord& part = m_pParts[size_t(p)];
-    qint64 length = 0;
+    const int p = m_column.part;
+    const PartRecord& part = m_score.parts[size_t(p)];
+    PartTime length;
     const VoiceMapEntry& firstEntry =
         system.map[size_t(p)][size_t(qBound(0, system.firstVoice[size_t(p)], MaxVoices - 1))];
     const int firstStave = firstEntry.staffInPart >= 0 ? staffLayoutIndex(p, firstEntry.staffInPart) : -1;
@@ -438,7 +441,7 @@ void M2M::handleRepeatedMeasure(const XmlNode& measure, bool& newSystem, int rem
         readTimeSignature(staffEntry(stave)->timeText, numerator, denominator);
         if (numerator == 0 || denominator == 0)
             continue;
-        length = qint64(numerator) * m_pDivisions[size_t(p)] * 4 / denominator;
+        length = PartTime::bar(numerator, denominator, divisionsOf(p));
         writeHiddenMeasureRest(stave, entry.voiceInStaff, length);
         if (pattern == 1 || (pattern == 2 && remaining == 2)) {
             XmlNode last = slot->noteObjects.lastChild();
@@ -454,7 +457,7 @@ void M2M::handleRepeatedMeasure(const XmlNode& measure, bool& newSystem, int rem
             writeDrawObj(sign, drawObjects);
         }
     }
-    m_pPartTime[size_t(p)] += length;
+    m_score.parts[size_t(p)].time.move(length);
     const XmlNode barline = measure.firstChild("barline");
     if (barline.isEmpty() || mxAttrIs(barline, "location", "left"))
         return;
