@@ -53,13 +53,12 @@ def page_of(root):
     return space, width, height, margins
 
 
-def title_of(root):
-    """The title: the largest text among the page objects shown on the first
-    page (page-number and other placeholder texts left out)."""
+def _first_page_texts(root):
+    """(frame, text, basic) of each text among the page objects that the
+    first page shows."""
     page_objects = root.find("pageObjects")
     if page_objects is None:
-        return None
-    best = None
+        return
     for frame in page_objects.findall("drawObj"):
         text = frame.find("text")
         if text is None:
@@ -67,6 +66,14 @@ def title_of(root):
         basic = frame.find("basic")
         if basic is not None and basic.get("firstPage") == "false":
             continue
+        yield frame, text, basic
+
+
+def title_of(root):
+    """The title: the largest text among the page objects shown on the first
+    page (page-number and other placeholder texts left out)."""
+    best = None
+    for frame, text, basic in _first_page_texts(root):
         runs = _text_runs(frame)
         if not runs:
             continue
@@ -82,17 +89,8 @@ def title_of(root):
 def page_texts(root):
     """The texts among the page objects shown on the first page, in order:
     dicts of text, x, y (staff spaces), size, face, bold, italic, align."""
-    page_objects = root.find("pageObjects")
     out = []
-    if page_objects is None:
-        return out
-    for frame in page_objects.findall("drawObj"):
-        text = frame.find("text")
-        if text is None:
-            continue
-        basic = frame.find("basic")
-        if basic is not None and basic.get("firstPage") == "false":
-            continue
+    for frame, text, basic in _first_page_texts(root):
         content = text.findtext("content") or ""
         # Page numbers and other placeholders are the page's, not the piece's.
         if not content.strip() or _is_placeholder(content, basic):
