@@ -15,5 +15,8 @@ folder takes its place and imports these modules):
     layout       the pages, bar widths, distances and shown staves of the systems
     notation     ends of spanning marks, ties, beams and tuplet brackets of a voice
     document     the MusicXML document's elements, serialising and writing the target
+    header       writing the work, identification, defaults and credits
+    notes        writing a note, chord or rest, and a chord symbol
+    directions   writing marks as directions, and the tempo as sound
     writer       writing the parts measure by measure
 """
