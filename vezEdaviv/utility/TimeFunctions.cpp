@@ -74,12 +74,14 @@ void waitSecs(double seconds, QEventLoop::ProcessEventsFlags flags)
     if (!(seconds > 0.0))
         return;
     // At least one pass, even when the thread was held up past the end time
-    // before it looked at the clock again.
-    const double end = elapsedSecs() + seconds;
+    // before it looked at the clock again. The time waited is measured as a
+    // difference of two readings, as a caller measures it: an end time summed
+    // in floating point can round below the reading that reaches it.
+    const double start = elapsedSecs();
     do {
         QThread::msleep(10);
         QCoreApplication::processEvents(flags);
-    } while (end > elapsedSecs());
+    } while (elapsedSecs() - start < seconds);
 }
 
 } // namespace VezEdaviv
