@@ -14,6 +14,7 @@
 #include <array>
 #include <climits>
 #include <functional>
+#include <limits>
 #include <cstdlib>
 #include <memory>
 #include <numeric>
@@ -70,8 +71,11 @@ public:
     // Bounds beyond which an input is refused as hostile before conversion.
     static constexpr qint64 MaxInputBytes = 64 * 1024 * 1024;
     static constexpr int MaxNesting = 64;
-    static constexpr int MaxDivisions = 100000;
     static constexpr int MaxWholeNotes = 64;
+    // The finest divisions of a quarter read: as many as keep the longest
+    // duration (MaxWholeNotes) an int, as parts of the reading take it.
+    // PartTime's own products are exact at any divisions (see Wide).
+    static constexpr int MaxDivisions = INT_MAX / (4 * MaxWholeNotes);
     static constexpr int MaxBeats = 255;
     static constexpr int MaxMeasureCount = 10000;
 
@@ -119,6 +123,11 @@ public:
     // part's divisions.
     struct PartTime
     {
+        // Products of a count and another part's divisions: a position many
+        // bars into a part in its divisions times the other part's passes 64
+        // bits (at the largest divisions in two parts, 131072 quarters do).
+        using Wide = __int128;
+
         qint64 at = 0;
         qint64 divisions = 1;
         // The length of a bar of the metre numerator/denominator in d
@@ -143,27 +152,43 @@ public:
         // The length of n breves in d divisions.
         static PartTime breves(qint64 n, qint64 d) { return PartTime{ 8 * d * n, d }; }
         // True when this position lies later than other.
-        bool after(const PartTime& other) const { return at * other.divisions > other.at * divisions; }
+        bool after(const PartTime& other) const { return Wide(at) * other.divisions > Wide(other.at) * divisions; }
         bool before(const PartTime& other) const { return other.after(*this); }
         // True when both stand for the same length.
-        bool same(const PartTime& other) const { return at * other.divisions == other.at * divisions; }
+        bool same(const PartTime& other) const { return Wide(at) * other.divisions == Wide(other.at) * divisions; }
         bool positive() const { return at > 0; }
         // This position counted in d divisions (rounded down).
-        qint64 in(qint64 d) const { return divisions > 0 ? at * d / divisions : 0; }
+        qint64 in(qint64 d) const { return divisions > 0 ? qint64(Wide(at) * d / divisions) : 0; }
         // The same position counted in d divisions (rounded down).
         PartTime rescaled(qint64 d) const { return PartTime{ in(d), d }; }
         // The same counts read in d divisions: a clock that counted before
         // its part gave its divisions counts in the ones the part gives.
         PartTime countedIn(qint64 d) const { return PartTime{ at, d }; }
         // The length from other to this position, exact: counted in the
-        // least common multiple of both divisions.
+        // least common multiple of both divisions. Where that count passes
+        // 64 bits (parts of coprime fine divisions, a long piece apart) it
+        // is counted, rounded down, in the finer of the two divisions that
+        // holds it.
         PartTime minus(const PartTime& other) const
         {
-            const qint64 common = std::lcm(divisions, other.divisions);
-            if (common <= 0)
+            if (divisions <= 0 || other.divisions <= 0)
                 return PartTime{ 0, 1 };
-            return minusIn(other, common);
+            const Wide common = Wide(divisions / std::gcd(divisions, other.divisions)) * other.divisions;
+            if (common <= std::numeric_limits<qint64>::max()) {
+                const Wide length = Wide(at) * (common / divisions) - Wide(other.at) * (common / other.divisions);
+                if (fits(length))
+                    return PartTime{ qint64(length), qint64(common) };
+            }
+            const qint64 coarser = std::min(divisions, other.divisions);
+            for (const qint64 d : { std::max(divisions, other.divisions), coarser }) {
+                const Wide length = Wide(at) * d / divisions - Wide(other.at) * d / other.divisions;
+                if (fits(length) || d == coarser)
+                    return PartTime{ fits(length) ? qint64(length) : length > 0 ? most() : -most(), d };
+            }
+            return PartTime{ 0, 1 };
         }
+        static qint64 most() { return std::numeric_limits<qint64>::max(); }
+        static bool fits(Wide v) { return v <= most() && v >= -most(); }
         // The same counted in common divisions, a multiple of both.
         PartTime minusIn(const PartTime& other, qint64 common) const
         {

@@ -183,7 +183,7 @@ TEST_F(MusicXmlImportEntryTest, HostileInputIsRefusedBeforeConversion)
           "internal subset" },
         { "100 levels of nesting", "deep.xml", deep, "nested deeper than 64 levels" },
         { "70 MiB root entry", "huge.mxl", QByteArray(), "inflates to more than 64 MiB" },
-        { "divisions 0", "div0.xml", hostileScore("<divisions>0</divisions>"), "divisions 0 lie outside 1 to 100000" },
+        { "divisions 0", "div0.xml", hostileScore("<divisions>0</divisions>"), "divisions 0 lie outside 1 to 8388607" },
         { "divisions 10^9", "div9.xml", hostileScore("<divisions>1000000000</divisions>"), "divisions 1000000000" },
         { "a time of 10^6 beats", "beats.xml", hostileScore("<divisions>1</divisions><time><beats>1000000</beats><beat-type>4</beat-type></time>"),
           "a time of 1000000 beats" },
