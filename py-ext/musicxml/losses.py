@@ -18,7 +18,13 @@ the running export."""
 #                  shows the change there too at a system break of its own
 #                  layout); the change is written where the next system
 #                  begins, which shows it at that system's start alone
-LOSS_KINDS = ("laterPageText", "pageObject", "drawing", "chordSymbol", "courtesySignature")
+#   roundedDuration
+#                  a note, rest or gap of a voice whose duration the
+#                  divisions cannot count, where the least common multiple
+#                  of the score's durations is more than the import reads:
+#                  rounded to the nearest division, the voice's positions
+#                  rounded, so that it still fills its bar
+LOSS_KINDS = ("laterPageText", "pageObject", "drawing", "chordSymbol", "courtesySignature", "roundedDuration")
 
 _losses = {}
 

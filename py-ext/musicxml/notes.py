@@ -42,17 +42,17 @@ def _write_harmony(parent, harmony):
             _sub(bass, "bass-alter", harmony.bass[1])
 
 
-def _write_note(parent, ev, voice, tuplet_mark, beams=None):
+def _write_note(parent, ev, voice, ticks, tuplet_mark, beams=None):
     """The note elements of a chord (one per head), a note or a rest of the
-    voice (its VoiceWriting record) with their notations and lyrics;
-    tuplet_mark and beams are what the voice's tuplet brackets and beams
-    give the event."""
+    voice (its VoiceWriting record) of ticks divisions with their notations
+    and lyrics; tuplet_mark and beams are what the voice's tuplet brackets
+    and beams give the event."""
     pitches = [h for h in ev.heads] if ev.kind == "note" else []
     chords = pitches if pitches else [None]
     for i, head in enumerate(chords):
         note = _note_element(parent, ev, i)
         _write_pitch(note, ev, head, voice)
-        _write_duration(note, ev, head, voice)
+        _write_duration(note, ev, head, voice, ticks)
         _write_appearance(note, ev, head, i, voice, beams)
         _write_notations(note, ev, head, i == 0, tuplet_mark, voice)
         if i == 0:
@@ -100,11 +100,12 @@ def _write_pitch(note, ev, head, voice):
         _sub(pitch, "octave", octave + voice.marks.octave_shift(voice.key))
 
 
-def _write_duration(note, ev, head, voice):
-    """The duration (none for a grace note), the head's ties, the voice, and
-    the written value with its dots (none for a whole-bar rest)."""
+def _write_duration(note, ev, head, voice, ticks):
+    """The duration of ticks divisions (none for a grace note), the head's
+    ties, the voice, and the written value with its dots (none for a
+    whole-bar rest)."""
     if not ev.grace:
-        _sub(note, "duration", voice.divisions.ticks(ev.duration))
+        _sub(note, "duration", ticks)
     if head is not None:
         _, tie_end, tie_begin = head
         if tie_end:

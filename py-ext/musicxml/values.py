@@ -145,25 +145,72 @@ def _lcm(a, b):
     return a * b // gcd(a, b)
 
 
+# The most divisions of a quarter the program's import reads: as many as keep
+# a duration of 64 whole notes an int.
+MAX_DIVISIONS = 2147483647 // (4 * 64)
+
+
+def _nearest(value):
+    """A Fraction rounded to the nearest whole number (halves up)."""
+    return (value * 2 + 1) // 2
+
+
 class Divisions:
     """The divisions of a quarter note that the document's durations are
-    written in, and a duration (a Fraction of a whole note) in them."""
+    written in, and a duration (a Fraction of a whole note) in them. Where
+    the divisions cannot count every duration, the durations of a voice are
+    the distances between its positions in the measure, each rounded to the
+    nearest division: the voice still fills its bar exactly."""
 
     def __init__(self, count=1):
         self.count = count
 
-    def ticks(self, value):
-        return int(value * 4 * self.count)
+    def span(self, start, length):
+        """The divisions from start to start + length (times in the measure,
+        Fractions of a whole), both rounded to the nearest division; and
+        whether that differs from the length itself."""
+        exact = length * 4 * self.count
+        ticks = _nearest((start + length) * 4 * self.count) - _nearest(start * 4 * self.count)
+        return ticks, ticks != exact
+
+
+def _choose_divisions(weights):
+    """The divisions for denominators (in quarters) that the durations need,
+    each with its weight: their least common multiple where the import reads
+    it; else, within MAX_DIVISIONS, the multiple of the heaviest ones that
+    their least common multiple allows, made as fine as it can be by powers
+    of two."""
+    divisions = 1
+    for denominator in weights:
+        divisions = _lcm(divisions, denominator)
+    if divisions <= MAX_DIVISIONS:
+        return divisions
+    divisions = 1
+    for denominator in sorted(weights, key=lambda d: (-weights[d], d)):
+        if _lcm(divisions, denominator) <= MAX_DIVISIONS:
+            divisions = _lcm(divisions, denominator)
+    while divisions * 2 <= MAX_DIVISIONS:
+        divisions *= 2
+    return divisions
 
 
 def _collect_divisions(measures_of_parts):
     """The divisions that write every duration of the measures (per part,
     per voice, the measures) in whole divisions: the least common multiple
-    of the durations' denominators in quarters."""
-    divisions = 1
+    of the durations' denominators in quarters, where the import reads it.
+    Else each voice's measure lengths come first (the bars stay exact), then
+    the durations by how many there are of each denominator."""
+    lengths = set()
+    counts = {}
     for measures_of_voices in measures_of_parts:
         for measures in measures_of_voices:
             for m in measures:
+                lengths.add((m.length * 4).denominator)
                 for ev in m.events:
-                    divisions = _lcm(divisions, (ev.duration * 4).denominator)
-    return Divisions(divisions)
+                    denominator = (ev.duration * 4).denominator
+                    counts[denominator] = counts.get(denominator, 0) + 1
+    total = sum(counts.values()) + 1
+    weights = dict(counts)
+    for denominator in lengths:
+        weights[denominator] = weights.get(denominator, 0) + total
+    return Divisions(_choose_divisions(weights))

@@ -12,6 +12,7 @@ from musicxml.document import _sub
 from musicxml.header import _write_header
 from musicxml.instruments import names_shown_of, part_groups
 from musicxml.layout import LayoutPlan, _staves_shown, _systems_by_time, bar_widths
+from musicxml.losses import _lose
 from musicxml.notation import OpenMarks, _tuplet_marks, beam_marks, link_marks, link_ties
 from musicxml.notes import _write_harmony, _write_note
 from musicxml.page import page_of
@@ -441,9 +442,9 @@ class Writer:
             else:
                 position = Fraction(0)
             if position < measure.length:
-                _sub(measure.element, "forward").append(self._duration(measure.length - position))
+                _sub(measure.element, "forward").append(self._duration(position, measure.length - position))
             if k + 1 < len(voices) and measure.length > 0:
-                _sub(measure.element, "backup").append(self._duration(measure.length))
+                _sub(_sub(measure.element, "backup"), "duration", self.divisions.span(Fraction(0), measure.length)[0])
 
     def _write_voice(self, xml_measure, measure, voice):
         """The notes, harmonies, marks and (in a staff's first voice)
@@ -474,17 +475,25 @@ class Writer:
                 _write_harmony(xml_measure, harmony)
             if ev.kind == "harmony":
                 if ev.duration > 0:
-                    _sub(xml_measure, "forward").append(self._duration(ev.duration))
+                    _sub(xml_measure, "forward").append(self._duration(position, ev.duration))
             else:
                 _write_directions_before(xml_measure, ev, voice)
-                _write_note(xml_measure, ev, voice, marks.get(i), beams.get(i))
+                _write_note(xml_measure, ev, voice, self._ticks(position, ev.duration), marks.get(i), beams.get(i))
                 _write_directions_after(xml_measure, ev, voice)
             position += ev.duration
         return position
 
-    def _duration(self, value):
+    def _ticks(self, start, length):
+        """The divisions of a length from start (times in the measure); one
+        that the divisions round is counted."""
+        ticks, rounded = self.divisions.span(start, length)
+        if rounded:
+            _lose("roundedDuration")
+        return ticks
+
+    def _duration(self, start, length):
         e = ET.Element("duration")
-        e.text = str(self.divisions.ticks(value))
+        e.text = str(self._ticks(start, length))
         return e
 
     def _write_attributes(self, parent, first, keys, meter_text, clefs, staves=None, instrument=None, shown=()):

@@ -257,6 +257,12 @@ constexpr MusicXmlLossKindTable kMusicXmlLossKinds = { {
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Vorzeichen oder Taktarten am Systemende vor ihrem Wechsel (nur am nächsten Systemanfang)"),
       "a key or time signature a system holds after its last note where the next system changes them: written where"
       " the next system begins" },
+    { MUSICXML_LOSS_KIND(roundedDuration), false, MusicXmlLossSide::exportScript,
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Dauer auf die Teilung gerundet (der Takt bleibt voll)"),
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Dauern auf die Teilung gerundet (die Takte bleiben voll)"),
+      "a note, rest or gap of a voice whose duration the written divisions cannot count (the score's durations"
+      " need more divisions than the import reads): rounded to the nearest division, so that the voice still fills"
+      " its bar" },
 } };
 
 #undef MUSICXML_LOSS_KIND

@@ -79,10 +79,11 @@ enum class MusicXmlLossKind {
     drawing,
     chordSymbol,
     courtesySignature,
+    roundedDuration,
 };
 
 // How many kinds are declared: the last enumerator's value and one.
-constexpr int kMusicXmlLossKindCount = int(MusicXmlLossKind::courtesySignature) + 1;
+constexpr int kMusicXmlLossKindCount = int(MusicXmlLossKind::roundedDuration) + 1;
 
 // What reports a kind.
 enum class MusicXmlLossSide {

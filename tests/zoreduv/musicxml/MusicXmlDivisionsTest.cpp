@@ -1,13 +1,21 @@
 // Fine divisions of a quarter: the clock arithmetic of the import at the
-// finest divisions it reads, many bars into a piece, and a file of two
-// parts whose divisions share no factor, one of them the finest.
+// finest divisions it reads, many bars into a piece, a file of two parts
+// whose divisions share no factor, one of them the finest, and the export of
+// a score whose values need more divisions than the import reads.
 #include "MusicXmlTestSupport.h"
 
 #include "../model/ScoreText.h"
 
+#include "RequiredTools.h"
 #include "api/Zoreduv.h"
 #include "musicxml/M2M.h"
 #include "scoredoc/Score.h"
+#include "scoredoc/ScoreFileContainer.h"
+#include "scoreedit/ZoreduvDoc.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +89,47 @@ TEST_F(MusicXmlDivisionsTest, PartsOfTheFinestDivisionsAreRead)
     EXPECT_EQ(scoretext::compactSystems(*score).join(QStringLiteral(" / ")).toStdString(),
               "treble 4/4 c8t d8t e8t f4 g2 | a1 | ; bass 4/4 c1 | g,2 a,2 |");
     EXPECT_EQ(musicxmltest::barsOf(*score), 2);
+}
+
+// The flute's tuplets of 9, 11 and 13 and the cello's double-dotted 1/256
+// notes need 11531520 divisions a quarter together: the export writes fewer,
+// keeping the tuplets, and rounds the cello's four notes, which it counts.
+// Opened again, the score holds the same music, each bar as long as its
+// metre.
+TEST_F(MusicXmlDivisionsTest, AnExportBeyondTheFinestDivisionsRoundsWhatItMustAndOpensAgain)
+{
+    ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
+    const auto previous = ScoreFileContainer::setMessageHandler(&musicxmltest::quietMessages);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString base = dir.filePath(QStringLiteral("fine"));
+    const QString written = base + QStringLiteral(".musicxml");
+    const QString report = dir.filePath(QStringLiteral("report.txt"));
+    ZoreduvDoc* doc = m_lib->openDoc(musicxmltest::fixturePath(QStringLiteral("notkept/notes_durations_beyond_the_divisions.musicxml")));
+    ASSERT_NE(doc, nullptr) << m_lib->lastError().toStdString();
+    const QString before = scoretext::compactSystems(*ZoreduvDoc::score(doc)).join(QStringLiteral(" / "));
+    ASSERT_TRUE(m_lib->saveDoc(doc, base + QStringLiteral(".zrdx"), Zoreduv::FileScoreXml, nullptr, true, true));
+    m_lib->closeDoc(doc);
+
+    QProcess script;
+    script.start(QStringLiteral(ONDIVO_SYSTEM_PYTHON),
+                 { QStringLiteral(ONDIVO_BIN_DIR "/py-ext/musicxml/export.py"), QStringLiteral("-l1"),
+                   QStringLiteral("-f") + base, QStringLiteral("-o") + written, QStringLiteral("-r") + report });
+    ASSERT_TRUE(script.waitForFinished(60000));
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(musicxmltest::readFile(report)).trimmed().toStdString(), "roundedDuration 4");
+    const QRegularExpressionMatch divisions =
+        QRegularExpression(QStringLiteral("<divisions>(\\d+)</divisions>")).match(QString::fromUtf8(musicxmltest::readFile(written)));
+    ASSERT_TRUE(divisions.hasMatch());
+    EXPECT_LE(divisions.captured(1).toLongLong(), qint64(M2M::MaxDivisions));
+
+    ZoreduvDoc* again = m_lib->openDoc(written);
+    ASSERT_NE(again, nullptr) << m_lib->lastError().toStdString();
+    EXPECT_EQ(scoretext::compactSystems(*ZoreduvDoc::score(again)).join(QStringLiteral(" / ")).toStdString(),
+              before.toStdString());
+    EXPECT_EQ(musicxmltest::barsOf(*ZoreduvDoc::score(again)), 1);
+    m_lib->closeDoc(again);
+    ScoreFileContainer::setMessageHandler(previous);
 }
 
 } // namespace musicxmldivisionstest
