@@ -21,6 +21,9 @@ import zipfile
 
 SCRIPT = None
 export = None
+# The program's score tool, whose import opens every export again (beside the
+# build's copy of the script unless ONDIVO_SCORE_TOOL names another).
+SCORE_TOOL = None
 # The C++ tests' reading of MusicXML, for its check of the schema's element order.
 summary = None
 
@@ -141,7 +144,13 @@ class ScriptTestCase(unittest.TestCase):
                 data = stream.read()
         root = ET.fromstring(data)
         summary.check_order(root)
+        self.reopen(target)
         return root
+
+    def reopen(self, target):
+        """The program's own import opens the export again."""
+        result = subprocess.run([SCORE_TOOL, "info", target], capture_output=True, text=True, timeout=120)
+        self.assertEqual(result.returncode, 0, "the import refuses the export:\n" + result.stderr)
 
     def notes(self, measure, voice="1"):
         """The notes of a voice of a measure as "C5:2" / "r:4" ("+" a chord note)."""
@@ -963,6 +972,7 @@ class TheLosses(ScriptTestCase):
                                  "-r" + report], capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertTrue(os.path.getsize(base + ".musicxml") > 0)
+        self.reopen(base + ".musicxml")
         with open(report, encoding="utf-8") as stream:
             return stream.read().splitlines()
 
@@ -1000,6 +1010,38 @@ class TheLosses(ScriptTestCase):
         lines = self.report(score([system(staff("S", v))], page_objects=page_objects))
         self.assertEqual(lines, ["laterPageText 2", "pageObject 1", "drawing 3", "chordSymbol 1"])
 
+    def test_durations_beyond_the_imports_divisions_are_rounded_and_counted(self):
+        # Tuplets of 9, 11 and 13 in the time of 8 and of 7 and 5 in the time
+        # of 4 of 1/256 notes and four double-dotted 1/256 notes need
+        # 2^8 * 9 * 5 * 7 * 11 * 13 = 11531520 divisions a quarter, more than
+        # the program's import reads (8388607). The tuplets stay exact, the
+        # four notes are rounded to whole divisions (4 counted), and each
+        # voice still fills its bar of 4/4: four quarters of divisions.
+        tuplets = [chord("1/256", "C5", tuplet=count) for count in (9, 11, 13, 7, 5) for _ in range(count)]
+        upper = voice('<timeSign time="4/4" />', *tuplets, *[chord("1/256", "E5", dots=2) for _ in range(4)],
+                      chord("1/256", "F5"), chord("1/16", "G5", dots=1), chord("1/2", "A5", dots=1))
+        lower = voice('<timeSign time="4/4" />', chord("1/1", "C4"))
+        xml = score([system(staff("S", upper, lower))])
+        self.assertEqual(self.report(xml), ["roundedDuration 4"])
+        with open(os.path.join(self.folder.name, "Probe.musicxml"), "rb") as stream:
+            measure = ET.fromstring(stream.read()).find("part/measure")
+        divisions = int(measure.findtext("attributes/divisions"))
+        self.assertLessEqual(divisions, 8388607)
+        durations = {"1": [], "2": []}
+        for note in measure.findall("note"):
+            durations[note.findtext("voice")].append(int(note.findtext("duration")))
+        self.assertEqual([sum(durations["1"]), sum(durations["2"])], [4 * divisions, 4 * divisions])
+        self.assertEqual(int(measure.findtext("backup/duration")), 4 * divisions)
+        start = 0
+        for count, normal in ((9, 8), (11, 8), (13, 8), (7, 4), (5, 4)):
+            self.assertEqual(durations["1"][start:start + count], [divisions * normal // (64 * count)] * count)
+            self.assertEqual(divisions * normal % (64 * count), 0)
+            start += count
+        exact = divisions * 7 / 256
+        rounded = durations["1"][start:start + 4]
+        self.assertTrue(all(abs(d - exact) < 1 for d in rounded), rounded)
+        self.assertEqual(sum(rounded), divisions * 28 // 256)
+
     def test_a_key_shown_at_a_systems_end_is_counted(self):
         # The first system's staff shows the next system's key of two sharps
         # after its last note, in both voices (as the library does where it
@@ -1034,6 +1076,7 @@ class TheLosses(ScriptTestCase):
         result = subprocess.run([sys.executable, SCRIPT, "-l1", "-f" + base, "-o" + base + ".musicxml"],
                                 capture_output=True, text=True, env=environment)
         self.assertEqual(result.returncode, 0, result.stderr)
+        self.reopen(base + ".musicxml")
         with open(report, encoding="utf-8") as stream:
             self.assertEqual(stream.read().splitlines(), ["drawing 1"])
 
@@ -1084,7 +1127,7 @@ class TheCall(ScriptTestCase):
         result = subprocess.run([sys.executable, runner_path], capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout, "still running\n")
-        self.assertTrue(os.path.isfile(base + ".mxl"))
+        self.reopen(base + ".mxl")
 
     def test_messages_follow_the_language_code(self):
         for language, text in (("-l1", "Die Partiturdatei fehlt"), ("-l3", "the score file is missing")):
@@ -1149,6 +1192,8 @@ if __name__ == "__main__":
     # Loading the modules leaves no byte-code folders in the source tree.
     sys.dont_write_bytecode = True
     SCRIPT = os.path.abspath(sys.argv[1])
+    SCORE_TOOL = os.environ.get("ONDIVO_SCORE_TOOL") or os.path.join(os.path.dirname(SCRIPT), "..", "..",
+                                                                     "ondivo_score")
     export = _load(SCRIPT)
     summary = _load(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "zoreduv", "api",
                                  "musicxml_summary.py"))
