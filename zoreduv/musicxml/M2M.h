@@ -174,21 +174,22 @@ public:
             if (divisions <= 0 || other.divisions <= 0)
                 return PartTime{ 0, 1 };
             const Wide common = Wide(divisions / std::gcd(divisions, other.divisions)) * other.divisions;
-            if (common <= std::numeric_limits<qint64>::max()) {
+            if (fits(common)) {
                 const Wide length = Wide(at) * (common / divisions) - Wide(other.at) * (common / other.divisions);
                 if (fits(length))
                     return PartTime{ qint64(length), qint64(common) };
             }
-            const qint64 coarser = std::min(divisions, other.divisions);
-            for (const qint64 d : { std::max(divisions, other.divisions), coarser }) {
+            for (const qint64 d : { std::max(divisions, other.divisions), std::min(divisions, other.divisions) }) {
                 const Wide length = Wide(at) * d / divisions - Wide(other.at) * d / other.divisions;
-                if (fits(length) || d == coarser)
-                    return PartTime{ fits(length) ? qint64(length) : length > 0 ? most() : -most(), d };
+                if (fits(length))
+                    return PartTime{ qint64(length), d };
             }
             return PartTime{ 0, 1 };
         }
-        static qint64 most() { return std::numeric_limits<qint64>::max(); }
-        static bool fits(Wide v) { return v <= most() && v >= -most(); }
+        static bool fits(Wide v)
+        {
+            return v <= std::numeric_limits<qint64>::max() && v >= -std::numeric_limits<qint64>::max();
+        }
         // The same counted in common divisions, a multiple of both.
         PartTime minusIn(const PartTime& other, qint64 common) const
         {
