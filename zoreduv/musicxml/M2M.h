@@ -942,6 +942,12 @@ private:
     // written value joins the tuplet's, which at the tuplet's end is the
     // file's rounding or joins the voice's shortfall.
     void oweTupletSplit(VoiceSlot& slot, const NoteInfo& note, const XmlNode& element);
+    // A forward d amid the notes of a staff voice's split tuplet, which the
+    // file writes to make up its rounding of their durations (one division,
+    // or what the notes are written longer by than their durations): that
+    // much of it is written already, and the clocks move past it; the rest
+    // of d.
+    PartTime forwardPastTupletSplit(VoiceSlot& slot, PartTime d);
     // Counts what a written durational lasts less than its duration says
     // into its voice's shortfall: written short on purpose (a tuplet the
     // score has no count for, a note without a type), or a type shorter by

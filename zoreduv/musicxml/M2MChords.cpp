@@ -1062,6 +1062,33 @@ void M2M::oweTupletSplit(VoiceSlot& slot, const NoteInfo& note, const XmlNode& e
     run.owed = PartTime();
 }
 
+M2M::PartTime M2M::forwardPastTupletSplit(VoiceSlot& slot, PartTime d)
+{
+    VoiceSlot::TupletSplit& run = slot.split;
+    if (run.actual == 0 || !d.positive()
+        || run.notes >= m2mPlanNotes(m2mSplitPlan(slot, run.actual, run.normal)))
+        return d;
+    // A forward of one division amid the tuplet's notes is the file's
+    // rounding of their durations, which the tuplet's groups say exactly;
+    // of a longer one, what the notes are written longer by than the
+    // file's durations (rounded up to the forward's divisions).
+    qint64 n = 1;
+    if (PartTime{ 1, divisionsOf(m_column.part) }.before(d)) {
+        if (run.owed.at >= 0)
+            return d;
+        const PartTime ahead{ -run.owed.at, run.owed.divisions };
+        n = ahead.in(d.divisions);
+        if (!PartTime{ n, d.divisions }.same(ahead))
+            ++n;
+    }
+    const PartTime passed{ qMin(n, d.at), d.divisions };
+    run.owed.move(passed);
+    slot.time.move(passed);
+    slot.measureTime.move(passed);
+    partTime().move(passed);
+    return d.minus(passed);
+}
+
 void M2M::endTupletSplitBefore(VoiceSlot& slot, const NoteInfo& note)
 {
     VoiceSlot::TupletSplit& run = slot.split;

@@ -1065,8 +1065,9 @@ TEST(MusicXmlExportRoundTrip, SignaturesComeBackWhereTheFileWritesThem)
 }
 
 // Tuplets the score has no count for (17 and 23 32nds in the time of 16, 8
-// 16ths in the time of 7), each filling a 2/4 bar: the export has the file's
-// bars, each with the file's metre and full, and the same notes per bar.
+// 16ths in the time of 7, 23 32nds made up by forwards), each filling a 2/4
+// bar: the export has the file's bars, each with the file's metre and full,
+// and the same notes per bar.
 TEST(MusicXmlExportRoundTrip, TupletsWithoutACountOfTheScoreKeepTheirBars)
 {
     ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
@@ -1079,7 +1080,7 @@ TEST(MusicXmlExportRoundTrip, TupletsWithoutACountOfTheScoreKeepTheirBars)
     ASSERT_TRUE(trip.failure.isEmpty()) << trip.failure.toStdString();
     const MusicXmlMusic original = readMusicXml(musicXmlBytes(musicxmltest::fixturePath(fixture)));
     const MusicXmlMusic exported = readMusicXml(musicxmltest::readFile(dir.filePath(QStringLiteral("written0.musicxml"))));
-    ASSERT_EQ(original.bars, QList<int>({ 4 }));
+    ASSERT_EQ(original.bars, QList<int>({ 5 }));
     EXPECT_EQ(exported.bars, original.bars);
     ASSERT_EQ(exported.lines.size(), 1);
     const auto barLines = [](const QStringList& lines) {
@@ -1096,7 +1097,7 @@ TEST(MusicXmlExportRoundTrip, TupletsWithoutACountOfTheScoreKeepTheirBars)
         EXPECT_EQ(barLines(exported.lines.first().value(b)).toStdString(),
                   barLines(original.lines.first().value(b)).toStdString());
     }
-    EXPECT_TRUE(trip.after.shape.startsWith(QStringLiteral("bars 4,"))) << trip.after.shape.toStdString();
+    EXPECT_TRUE(trip.after.shape.startsWith(QStringLiteral("bars 5,"))) << trip.after.shape.toStdString();
     ScoreFileContainer::setMessageHandler(previous);
 }
 

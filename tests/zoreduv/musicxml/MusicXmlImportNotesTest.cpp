@@ -544,28 +544,31 @@ TEST_F(MusicXmlImportNotesTest, ATupletOfMoreThanFifteenNotesKeepsItsBar)
 
 // Tuplets whose ratio the score has no count for, their durations rounded to
 // the divisions as files write them: 17 32nds in the time of 16, 8 16ths in
-// the time of 7 and a 16th, 23 32nds in the time of 16, each filling its
-// 2/4 bar. Their notes are written as tuplets the score holds, which fill
-// the tuplet's span exactly: every bar is as long as its metre, without
-// hidden rests, and the notes after them begin where the file puts them.
+// the time of 7 and a 16th, 23 32nds in the time of 16, and 23 again whose
+// durations are rounded down and made up by forwards of one division amid
+// them, each filling its 2/4 bar. Their notes are written as tuplets the
+// score holds, which fill the tuplet's span exactly: every bar is as long
+// as its metre, without hidden rests, and the notes after them begin where
+// the file puts them.
 TEST_F(MusicXmlImportNotesTest, TupletsWithoutACountOfTheScoreKeepTheirBarsLengths)
 {
     const Score* score = open("notkept/notes_tuplets_split.musicxml");
     ASSERT_NE(score, nullptr);
     const QByteArrayList notes = durationals(*score, 0, 0);
-    ASSERT_EQ(notes.size(), 17 + 9 + 23 + 1) << joined(notes);
+    ASSERT_EQ(notes.size(), 17 + 9 + 23 + 23 + 1) << joined(notes);
     for (const QByteArray& n : notes)
         EXPECT_FALSE(n.startsWith('i') || n.startsWith('r')) << n.constData();
     EXPECT_TRUE(notes[0].startsWith("0:")) << notes[0].constData();
     EXPECT_TRUE(notes[17].startsWith("2:")) << notes[17].constData();
     EXPECT_EQ(notes[25], QByteArray("15/4:1/4"));
     EXPECT_TRUE(notes[26].startsWith("4:")) << notes[26].constData();
-    EXPECT_EQ(notes[49], QByteArray("6:2"));
-    EXPECT_EQ(barsOf(*score), 4);
+    EXPECT_TRUE(notes[49].startsWith("6:")) << notes[49].constData();
+    EXPECT_EQ(notes[72], QByteArray("8:2"));
+    EXPECT_EQ(barsOf(*score), 5);
 
     const musicxmltest::Conversion conversion = convert("notkept/notes_tuplets_split.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
-    EXPECT_EQ(lossText(conversion.losses), "tupletNotKept 48");
+    EXPECT_EQ(lossText(conversion.losses), "tupletNotKept 71");
 }
 
 // Tuplets whose ratio the score holds only at a shorter written value
