@@ -940,13 +940,12 @@ private:
     void endTupletSplitBefore(VoiceSlot& slot, const NoteInfo& note);
     // After a note of a split tuplet: what its duration is longer than its
     // written value joins the tuplet's, which at the tuplet's end is the
-    // file's rounding or joins the voice's shortfall.
+    // file's rounding or joins the voice's shortfall; where the notes are
+    // written longer, the voice's clocks go on from their end.
     void oweTupletSplit(VoiceSlot& slot, const NoteInfo& note, const XmlNode& element);
-    // A forward d amid the notes of a staff voice's split tuplet, which the
-    // file writes to make up its rounding of their durations (one division,
-    // or what the notes are written longer by than their durations): that
-    // much of it is written already, and the clocks move past it; the rest
-    // of d.
+    // A forward d of one division amid the notes of a staff voice's split
+    // tuplet, which the file writes to make up its rounding of their
+    // durations: written already, the clocks move past it; else d.
     PartTime forwardPastTupletSplit(VoiceSlot& slot, PartTime d);
     // Counts what a written durational lasts less than its duration says
     // into its voice's shortfall: written short on purpose (a tuplet the

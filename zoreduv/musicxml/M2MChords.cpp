@@ -1052,6 +1052,19 @@ void M2M::oweTupletSplit(VoiceSlot& slot, const NoteInfo& note, const XmlNode& e
         return;
     VoiceSlot::TupletSplit& run = slot.split;
     run.owed = run.owed.plus(noteLength(note.duration).minusIn(PartTime{ num, den }, d * den));
+    // Notes written longer than the file's durations by more than their
+    // rounding (durations rounded down, a tuplet the file overfills): the
+    // voice's clocks go on from where its notes end (in whole divisions),
+    // so that its bar is as long as they are.
+    if (run.owed.before(PartTime{ -1, d })) {
+        const PartTime ahead{ -run.owed.at, run.owed.divisions };
+        qint64 n = ahead.in(d);
+        if (!PartTime{ n, d }.same(ahead))
+            ++n;
+        slot.time.move(PartTime{ n, d });
+        slot.measureTime.move(PartTime{ n, d });
+        run.owed.move(PartTime{ n, d });
+    }
     if (run.notes < m2mPlanNotes(m2mSplitPlan(slot, run.actual, run.normal)))
         return;
     // The tuplet is complete: its groups last what its ratio says, and
@@ -1069,19 +1082,10 @@ M2M::PartTime M2M::forwardPastTupletSplit(VoiceSlot& slot, PartTime d)
         || run.notes >= m2mPlanNotes(m2mSplitPlan(slot, run.actual, run.normal)))
         return d;
     // A forward of one division amid the tuplet's notes is the file's
-    // rounding of their durations, which the tuplet's groups say exactly;
-    // of a longer one, what the notes are written longer by than the
-    // file's durations (rounded up to the forward's divisions).
-    qint64 n = 1;
-    if (PartTime{ 1, divisionsOf(m_column.part) }.before(d)) {
-        if (run.owed.at >= 0)
-            return d;
-        const PartTime ahead{ -run.owed.at, run.owed.divisions };
-        n = ahead.in(d.divisions);
-        if (!PartTime{ n, d.divisions }.same(ahead))
-            ++n;
-    }
-    const PartTime passed{ qMin(n, d.at), d.divisions };
+    // rounding of their durations, which the tuplet's groups say exactly.
+    if (PartTime{ 1, divisionsOf(m_column.part) }.before(d))
+        return d;
+    const PartTime passed = d;
     run.owed.move(passed);
     slot.time.move(passed);
     slot.measureTime.move(passed);
@@ -1097,11 +1101,18 @@ void M2M::endTupletSplitBefore(VoiceSlot& slot, const NoteInfo& note)
     if (note.tuplet > 1 && note.actual == run.actual && note.normal == run.normal && note.base == run.base
         && note.dots == run.dots && slot.measureTime.positive())
         return;
-    // A tuplet cut short: what its notes are written short of the file is
-    // made up by hidden rests like any other shortfall.
-    if (run.owed.after(PartTime{ 1, divisionsOf(m_column.part) })) {
-        slot.shortfall = slot.shortfall.joined(run.owed);
-        slot.shortActual = slot.shortNormal = 0;
+    // A tuplet cut short in its bar: what its notes are written short of
+    // the file is made up by hidden rests like any other shortfall (a bar
+    // closed already was filled to its end), and as the file's time and
+    // the written notes need not meet, the column ends at its own bar line.
+    if (slot.measureTime.positive()) {
+        if (run.owed.after(PartTime{ 1, divisionsOf(m_column.part) })) {
+            slot.shortfall = slot.shortfall.joined(run.owed);
+            slot.shortActual = slot.shortNormal = 0;
+        }
+        const int total = m2mPlanNotes(m2mSplitPlan(slot, run.actual, run.normal));
+        if (total > 0 && run.notes % total != 0)
+            m_column.inexact = true;
     }
     run = VoiceSlot::TupletSplit();
 }
