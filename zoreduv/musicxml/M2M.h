@@ -940,8 +940,7 @@ private:
     void endTupletSplitBefore(VoiceSlot& slot, const NoteInfo& note);
     // After a note of a split tuplet: what its duration is longer than its
     // written value joins the tuplet's, which at the tuplet's end is the
-    // file's rounding or joins the voice's shortfall; where the notes are
-    // written longer, the voice's clocks go on from their end.
+    // file's rounding or joins the voice's shortfall.
     void oweTupletSplit(VoiceSlot& slot, const NoteInfo& note, const XmlNode& element);
     // A forward d of one division amid the notes of a staff voice's split
     // tuplet, which the file writes to make up its rounding of their

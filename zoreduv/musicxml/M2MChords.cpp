@@ -1052,19 +1052,6 @@ void M2M::oweTupletSplit(VoiceSlot& slot, const NoteInfo& note, const XmlNode& e
         return;
     VoiceSlot::TupletSplit& run = slot.split;
     run.owed = run.owed.plus(noteLength(note.duration).minusIn(PartTime{ num, den }, d * den));
-    // Notes written longer than the file's durations by more than their
-    // rounding (durations rounded down, a tuplet the file overfills): the
-    // voice's clocks go on from where its notes end (in whole divisions),
-    // so that its bar is as long as they are.
-    if (run.owed.before(PartTime{ -1, d })) {
-        const PartTime ahead{ -run.owed.at, run.owed.divisions };
-        qint64 n = ahead.in(d);
-        if (!PartTime{ n, d }.same(ahead))
-            ++n;
-        slot.time.move(PartTime{ n, d });
-        slot.measureTime.move(PartTime{ n, d });
-        run.owed.move(PartTime{ n, d });
-    }
     if (run.notes < m2mPlanNotes(m2mSplitPlan(slot, run.actual, run.normal)))
         return;
     // The tuplet is complete: its groups last what its ratio says, and
