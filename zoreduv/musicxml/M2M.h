@@ -567,7 +567,9 @@ public:
         // The bar lines the column's measures open with (their left bar lines).
         std::vector<XmlNode> openings;
         // The column holds notes the score writes shorter than the file (a
-        // tuplet of more than 15 notes).
+        // tuplet the score has no count for whose durations do not say its
+        // ratio) or a tuplet split into tuplets the score holds that the
+        // file cuts short.
         bool inexact = false;
         // The column's voices are filled up to a column measured by what its
         // voices write: every length fillRests cannot say is kept as unsaid.

@@ -87,9 +87,9 @@ bool m2mLengthRatio(const QByteArray& base, int dots, qint64 duration, qint64 di
 }
 
 // The tuplet of the score whose notes come nearest below p/q of their
-// written value, for a ratio that no tuplet of the score says (17 notes in
-// the time of 3): the notes are then a little short, and the bar's filler
-// makes up the rest. False when none lies below.
+// written value, for a duration that no tuplet of the score says and that
+// is no rounding of the file's ratio: the notes are then a little short,
+// and the bar's filler makes up the rest. False when none lies below.
 bool m2mTupletBelow(qint64 p, qint64 q, int& count, M2MTupletByte& out)
 {
     qint64 bestA = 0, bestB = 1;
