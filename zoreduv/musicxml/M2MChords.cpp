@@ -1057,8 +1057,10 @@ void M2M::oweTupletSplit(VoiceSlot& slot, const NoteInfo& note, const XmlNode& e
     // The tuplet is complete: its groups last what its ratio says, and
     // what the file's durations differ by is their rounding, unless they
     // are longer by more than a division.
-    if (run.owed.after(PartTime{ 1, d }))
+    if (run.owed.after(PartTime{ 1, d })) {
         slot.shortfall = slot.shortfall.joined(run.owed);
+        slot.shortActual = slot.shortNormal = 0;
+    }
     run.owed = PartTime();
 }
 
