@@ -381,6 +381,31 @@ public:
         // once the tuplet's notes (actual in the time of normal) are over.
         PartTime shortfall;
         int shortActual = 0, shortNormal = 0;
+        // A tuplet the score has no count for (17 in the time of 16), its
+        // notes written as groups of tuplets it holds that together fill
+        // the tuplet's span: its file ratio and written value, how many of
+        // its notes are written, and how much longer the file's durations of
+        // those are than what they are written as.
+        struct TupletSplit
+        {
+            int actual = 0, normal = 0;
+            QByteArray base;
+            int dots = 0;
+            int notes = 0;
+            PartTime owed;
+        };
+        TupletSplit split;
+        // The groups planned for the ratio planActual:planNormal (none where
+        // no split says it), kept for the tuplet's further notes.
+        struct TupletGroup
+        {
+            int notes = 0;
+            int count = 0;   // 0: plain notes
+            bool tripartite = false, prolong = false;
+            int halvings = 0;
+        };
+        int planActual = 0, planNormal = 0;
+        std::vector<TupletGroup> plan;
         // What the voice's notes of the current column are written short of
         // the clocks by a length no rest says (what a shortfall leaves):
         // said by hidden rests together with the rest of the column's fill
@@ -568,7 +593,9 @@ public:
         // The bar lines the column's measures open with (their left bar lines).
         std::vector<XmlNode> openings;
         // The column holds notes the score writes shorter than the file (a
-        // tuplet of more than 15 notes).
+        // tuplet the score has no count for whose durations do not say its
+        // ratio) or a tuplet split into tuplets the score holds that the
+        // file cuts short.
         bool inexact = false;
         // The column's voices are filled up to a column measured by what its
         // voices write: every length fillRests cannot say is kept as unsaid.
@@ -576,6 +603,9 @@ public:
         // The durational just written by writeDurationalContent is a tuplet
         // note written shorter than the file has it.
         bool writtenShort = false;
+        // The durational just written is a note of a split tuplet (see
+        // VoiceSlot::TupletSplit): its time is kept by the tuplet's groups.
+        bool writtenSplit = false;
     };
 
 private:
@@ -931,7 +961,19 @@ private:
     // the voice's chord or rest before it (those moved back by an <offset>)
     // or after it.
     void skipBelowShortest(NoteInfo& note, int stave, int voice);
-    void writeDurationalContent(const NoteInfo& note, XmlNode& element);
+    void writeDurationalContent(const NoteInfo& note, XmlNode& element, VoiceSlot& slot);
+    // Before a durational of note in a staff voice: a split tuplet that note
+    // does not continue ends, and what its notes are written short of the
+    // file joins the voice's shortfall.
+    void endTupletSplitBefore(VoiceSlot& slot, const NoteInfo& note);
+    // After a note of a split tuplet: what its duration is longer than its
+    // written value joins the tuplet's, which at the tuplet's end is the
+    // file's rounding or joins the voice's shortfall.
+    void oweTupletSplit(VoiceSlot& slot, const NoteInfo& note, const XmlNode& element);
+    // A forward d of one division amid the notes of a staff voice's split
+    // tuplet, which the file writes to make up its rounding of their
+    // durations: written already, the clocks move past it; else d.
+    PartTime forwardPastTupletSplit(VoiceSlot& slot, PartTime d);
     // Counts what a written durational lasts less than its duration says
     // into its voice's shortfall: written short on purpose (a tuplet the
     // score has no count for, a note without a type), or a type shorter by

@@ -87,9 +87,9 @@ bool m2mLengthRatio(const QByteArray& base, int dots, qint64 duration, qint64 di
 }
 
 // The tuplet of the score whose notes come nearest below p/q of their
-// written value, for a ratio that no tuplet of the score says (17 notes in
-// the time of 3): the notes are then a little short, and the bar's filler
-// makes up the rest. False when none lies below.
+// written value, for a duration that no tuplet of the score says and that
+// is no rounding of the file's ratio: the notes are then a little short,
+// and the bar's filler makes up the rest. False when none lies below.
 bool m2mTupletBelow(qint64 p, qint64 q, int& count, M2MTupletByte& out)
 {
     qint64 bestA = 0, bestB = 1;
@@ -116,6 +116,165 @@ bool m2mTupletBelow(qint64 p, qint64 q, int& count, M2MTupletByte& out)
         }
     }
     return found;
+}
+
+// One group of a tuplet split into tuplets the score holds: its notes, the
+// score's count for them (0: plain notes) and its factor and written value.
+struct M2MTupletGroup
+{
+    int notes = 0;
+    int count = 0;
+    M2MTupletByte byte;
+};
+
+// What a group of n notes can be written as, with their spans in 16ths of
+// the file's written value, the score's own tuplets first: n notes of the
+// value halved up to maxHalvings times, as a count of n (not where it lasts
+// as long as plain notes do) or plain.
+std::vector<std::pair<qint64, M2MTupletGroup>> m2mGroupChoices(int n, int maxHalvings)
+{
+    std::vector<std::pair<qint64, M2MTupletGroup>> out;
+    for (int halvings = 0; halvings <= maxHalvings; ++halvings) {
+        const qint64 plain = (qint64(n) * 16) >> halvings;
+        for (int k = 0; k < 2 && n >= 2 && n <= 15; ++k) {
+            for (int prolong = 0; prolong < 2; ++prolong) {
+                const qint64 length = qint64(n) * (kM2MTupletFactor[k][n] << prolong) * 16;
+                const qint64 denominator = qint64(k == 1 && n == 2 ? 4 : n) << halvings;
+                if (length % denominator != 0 || length / denominator == plain)
+                    continue;
+                M2MTupletGroup group;
+                group.notes = n;
+                group.count = n;
+                group.byte.tripartite = k == 1;
+                group.byte.prolong = prolong != 0;
+                group.byte.halvings = halvings;
+                out.emplace_back(length / denominator, group);
+            }
+        }
+        M2MTupletGroup group;
+        group.notes = n;
+        group.byte.halvings = halvings;
+        out.emplace_back(plain, group);
+    }
+    return out;
+}
+
+// Chooses a group for each of sizes[i...] so that their spans (16ths of the
+// written value) add up to left; failed remembers the tries that cannot.
+bool m2mChooseGroups(const std::vector<int>& sizes, size_t i, qint64 left, int maxHalvings,
+                     std::vector<M2MTupletGroup>& groups, QMap<QPair<int, qint64>, bool>& failed)
+{
+    if (i == sizes.size())
+        return left == 0;
+    if (left <= 0 || failed.contains(qMakePair(int(i), left)))
+        return false;
+    for (const auto& choice : m2mGroupChoices(sizes[i], maxHalvings)) {
+        groups.push_back(choice.second);
+        if (m2mChooseGroups(sizes, i + 1, left - choice.first, maxHalvings, groups, failed))
+            return true;
+        groups.pop_back();
+    }
+    failed.insert(qMakePair(int(i), left), true);
+    return false;
+}
+
+// A tuplet of actual notes in the time of normal ones that no count of the
+// score says, split into groups of as even sizes as can be, each a tuplet
+// the score holds or plain notes, whose spans together are the tuplet's
+// (17 in the time of 16 as 9 in the time of 8 and 8 plain notes, 8 in the
+// time of 7 as 4 in the time of 3 and 4 plain ones): the fewest groups,
+// then the fewest halvings of the written value. Planned for the ratio in
+// its lowest terms; false when no split into at most 12 groups says it.
+bool m2mTupletSplit(int actual, int normal, std::vector<M2MTupletGroup>& groups)
+{
+    if (actual < 2 || normal < 1)
+        return false;
+    const int g = std::gcd(actual, normal);
+    const int notes = actual / g;
+    const qint64 span = qint64(normal / g) * 16;
+    // Twelve groups of at most 15 notes, each spanning at most 24 of the
+    // written values.
+    if (notes > 12 * 15 || normal / g > 12 * 24)
+        return false;
+    for (int maxHalvings = 0; maxHalvings <= 3; ++maxHalvings) {
+        for (int count = (notes + 14) / 15; count <= qMin(notes, 12); ++count) {
+            std::vector<int> sizes;
+            for (int i = 0; i < count; ++i)
+                sizes.push_back(notes / count + (i < notes % count ? 1 : 0));
+            QMap<QPair<int, qint64>, bool> failed;
+            groups.clear();
+            if (m2mChooseGroups(sizes, 0, span, maxHalvings, groups, failed))
+                return true;
+        }
+    }
+    groups.clear();
+    return false;
+}
+
+// The groups the slot plans for the ratio of note's tuplet (see
+// m2mTupletSplit), planned once for the ratio; empty where none says it.
+const std::vector<M2M::VoiceSlot::TupletGroup>& m2mSplitPlan(M2M::VoiceSlot& slot, int actual, int normal)
+{
+    if (slot.planActual == actual && slot.planNormal == normal)
+        return slot.plan;
+    slot.planActual = actual;
+    slot.planNormal = normal;
+    slot.plan.clear();
+    std::vector<M2MTupletGroup> groups;
+    if (m2mTupletSplit(actual, normal, groups)) {
+        for (const M2MTupletGroup& g : groups) {
+            M2M::VoiceSlot::TupletGroup group;
+            group.notes = g.notes;
+            group.count = g.count;
+            group.tripartite = g.byte.tripartite;
+            group.prolong = g.byte.prolong;
+            group.halvings = g.byte.halvings;
+            slot.plan.push_back(group);
+        }
+    }
+    return slot.plan;
+}
+
+// The notes of one tuplet of a plan.
+int m2mPlanNotes(const std::vector<M2M::VoiceSlot::TupletGroup>& plan)
+{
+    int total = 0;
+    for (const M2M::VoiceSlot::TupletGroup& g : plan)
+        total += g.notes;
+    return total;
+}
+
+// The group of a split tuplet that the voice's next note falls in, and the
+// run moved on by it; false when the ratio has no split. A note of another
+// ratio or value, or at a bar's start, begins a new run.
+bool m2mNextSplitGroup(M2M::VoiceSlot& slot, const M2M::NoteInfo& note, M2MTupletGroup& group)
+{
+    const std::vector<M2M::VoiceSlot::TupletGroup>& plan = m2mSplitPlan(slot, note.actual, note.normal);
+    if (plan.empty())
+        return false;
+    M2M::VoiceSlot::TupletSplit& run = slot.split;
+    if (!slot.measureTime.positive() || run.actual != note.actual || run.normal != note.normal
+        || run.base != note.base || run.dots != note.dots || run.notes >= m2mPlanNotes(plan)) {
+        run = M2M::VoiceSlot::TupletSplit();
+        run.actual = note.actual;
+        run.normal = note.normal;
+        run.base = note.base;
+        run.dots = note.dots;
+    }
+    int first = 0;
+    for (const M2M::VoiceSlot::TupletGroup& g : plan) {
+        if (run.notes < first + g.notes) {
+            group.notes = g.notes;
+            group.count = g.count;
+            group.byte.tripartite = g.tripartite;
+            group.byte.prolong = g.prolong;
+            group.byte.halvings = g.halvings;
+            break;
+        }
+        first += g.notes;
+    }
+    ++run.notes;
+    return true;
 }
 
 // What a written durational lasts, in quarters (num/den), by its base,
@@ -190,8 +349,10 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
         // A grace note takes no time: it is drawn as a 1/256.
         lose(MusicXmlLossKind::noteBelow256th);
     }
-    if (!note.grace)
+    if (!note.grace) {
+        endTupletSplitBefore(*slot, note);
         flushShortfallBefore(stave, voice, note);
+    }
     if (slot->time.before(partTime()))
         fillRestsSplit(stave, voice, partTime().since(slot->time, divisionsOf(m_column.part)));
     // An invisible note without a type whose duration a value of up to
@@ -282,7 +443,8 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
         note.small = false;
     }
     m_column.writtenShort = false;
-    writeDurationalContent(note, element);
+    m_column.writtenSplit = false;
+    writeDurationalContent(note, element, *slot);
     if (!note.grace)
         addShortfall(stave, voice, element, note, m_column.writtenShort || typeless);
     if (chord.notationStaff != 0) {
@@ -572,8 +734,10 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
         skipBelowShortest(note, stave, voice);
         return;
     }
-    if (!filler)
+    if (!filler) {
+        endTupletSplitBefore(*slot, note);
         flushShortfallBefore(stave, voice, note);
+    }
     if (!filler && slot->time.before(partTime()))
         fillRestsSplit(stave, voice, partTime().since(slot->time, divisionsOf(m_column.part)));
     NoteInfo remainder;
@@ -658,7 +822,8 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
         m2mStretchMarksOverFiller(slot->noteObjects);
     XmlNode element = appendDurational(slot->noteObjects, "rest", stave, voice, note.duration);
     m_column.writtenShort = false;
-    writeDurationalContent(note, element);
+    m_column.writtenSplit = false;
+    writeDurationalContent(note, element, *slot);
     if (!filler)
         addShortfall(stave, voice, element, note, m_column.writtenShort);
     slot->time.move(noteLength(note.duration));
@@ -669,7 +834,7 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
     note.clear();
 }
 
-void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
+void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element, VoiceSlot& slot)
 {
     XmlNode duration = element.addChild("duration");
     if (note.tempo > 0) {
@@ -690,6 +855,8 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
     M2MTupletByte byte;
     int count = note.tuplet;
     bool exact = false;
+    bool split = false;   // the note is one of a split tuplet's
+    int halvings = -1;    // the written value's, where not the tuplet's
     qint64 p = 0, q = 0;
     if (note.tuplet > 1 && !note.grace
         && m2mLengthRatio(note.base, note.dots, note.duration, divisionsOf(m_column.part), p, q)) {
@@ -718,7 +885,21 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
                     byte = derived;
                 }
             }
-            if (!exact && m2mTupletBelow(p, q, count, byte)) {
+            // A ratio the score has no count for whose durations the file
+            // gives (or rounds to its divisions): the tuplet's notes are
+            // written as groups of tuplets it holds that fill its span.
+            M2MTupletGroup group;
+            if (!exact && std::abs(expected - double(note.duration)) < 1
+                && m2mNextSplitGroup(slot, note, group)) {
+                split = true;
+                exact = group.count > 0;
+                count = group.count;
+                byte = group.byte;
+                halvings = group.byte.halvings;
+                m_column.writtenSplit = true;
+                lose(MusicXmlLossKind::tupletNotKept);
+            }
+            if (!exact && !split && m2mTupletBelow(p, q, count, byte)) {
                 exact = true;
                 m_column.writtenShort = true;
                 lose(MusicXmlLossKind::tupletNotKept);
@@ -729,13 +910,15 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
         // shorter value (seven quarters in the time of three as seven
         // eighths in the time of six, four in the time of two as plain
         // eighths) keeps the notes' time alone.
-        if (!m_column.writtenShort && (count != actual || (exact && byte.halvings > 0)))
+        if (!m_column.writtenShort && !split && (count != actual || (exact && byte.halvings > 0)))
             lose(MusicXmlLossKind::tupletRatio);
     } else {
         exact = note.tuplet > 1 && m2mTupletByte(note.tuplet, note.normal, byte);
     }
     const QByteArray base = note.base.isEmpty() ? QByteArray("1/8") : note.base;
-    mxAdd(duration, "base", exact ? m2mHalvedBase(base, byte.halvings) : base);
+    if (halvings < 0)
+        halvings = exact ? byte.halvings : 0;
+    mxAdd(duration, "base", m2mHalvedBase(base, halvings));
     if (note.dots > 0)
         mxAdd(duration, "dots", mxFormatInt(qMin(note.dots, 3)));   // the score holds three dots at most
     // A value of four dots or more is written with three; hidden rests
@@ -751,7 +934,7 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
             mxAdd(tuplet, "tripartite", "true");
         if (byte.prolong)
             mxAdd(tuplet, "prolong", "true");
-    } else if (count > 1) {
+    } else if (count > 1 && !split) {
         XmlNode tuplet = duration.addChild("tuplet");
         if (note.tripartite) {
             mxAdd(tuplet, "count", note.tuplet == 6 ? QByteArray("2") : mxFormatInt(note.tuplet));
@@ -761,6 +944,8 @@ void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
             mxAdd(tuplet, "count", mxFormatInt(note.tuplet));
         }
     }
+    if (split)
+        oweTupletSplit(slot, note, element);
     if (note.invisible || note.small || note.churchStyle || note.measureCount > 0) {
         XmlNode display = element.addChild("display");
         if (note.invisible)
@@ -837,7 +1022,7 @@ void M2M::addShortfall(int stave, int voice, const XmlNode& element, const NoteI
     VoiceSlot* slot = voiceSlot(stave, voice);
     const qint64 d = divisionsOf(m_column.part);
     qint64 num = 0, den = 0;
-    if (!slot || d <= 0 || note.duration <= 0 || !m2mWrittenQuarters(element, num, den))
+    if (!slot || d <= 0 || note.duration <= 0 || m_column.writtenSplit || !m2mWrittenQuarters(element, num, den))
         return;
     // The duration less the written value (num/den of a quarter), in
     // d * den divisions.
@@ -857,6 +1042,68 @@ void M2M::addShortfall(int stave, int voice, const XmlNode& element, const NoteI
     // A tuplet's notes wait until what they miss together can be said.
     if (!grouped || restsSay(sum))
         flushShortfall(stave, voice, false);
+}
+
+void M2M::oweTupletSplit(VoiceSlot& slot, const NoteInfo& note, const XmlNode& element)
+{
+    const qint64 d = divisionsOf(m_column.part);
+    qint64 num = 0, den = 0;
+    if (d <= 0 || !m2mWrittenQuarters(element, num, den))
+        return;
+    VoiceSlot::TupletSplit& run = slot.split;
+    run.owed = run.owed.plus(noteLength(note.duration).minusIn(PartTime{ num, den }, d * den));
+    if (run.notes < m2mPlanNotes(m2mSplitPlan(slot, run.actual, run.normal)))
+        return;
+    // The tuplet is complete: its groups last what its ratio says, and
+    // what the file's durations differ by is their rounding, unless they
+    // are longer by more than a division.
+    if (run.owed.after(PartTime{ 1, d })) {
+        slot.shortfall = slot.shortfall.joined(run.owed);
+        slot.shortActual = slot.shortNormal = 0;
+    }
+    run.owed = PartTime();
+}
+
+M2M::PartTime M2M::forwardPastTupletSplit(VoiceSlot& slot, PartTime d)
+{
+    VoiceSlot::TupletSplit& run = slot.split;
+    if (run.actual == 0 || !d.positive()
+        || run.notes >= m2mPlanNotes(m2mSplitPlan(slot, run.actual, run.normal)))
+        return d;
+    // A forward of one division amid the tuplet's notes is the file's
+    // rounding of their durations, which the tuplet's groups say exactly.
+    if (PartTime{ 1, divisionsOf(m_column.part) }.before(d))
+        return d;
+    const PartTime passed = d;
+    run.owed.move(passed);
+    slot.time.move(passed);
+    slot.measureTime.move(passed);
+    partTime().move(passed);
+    return d.minus(passed);
+}
+
+void M2M::endTupletSplitBefore(VoiceSlot& slot, const NoteInfo& note)
+{
+    VoiceSlot::TupletSplit& run = slot.split;
+    if (run.actual == 0)
+        return;
+    if (note.tuplet > 1 && note.actual == run.actual && note.normal == run.normal && note.base == run.base
+        && note.dots == run.dots && slot.measureTime.positive())
+        return;
+    // A tuplet cut short in its bar: what its notes are written short of
+    // the file is made up by hidden rests like any other shortfall (a bar
+    // closed already was filled to its end), and as the file's time and
+    // the written notes need not meet, the column ends at its own bar line.
+    if (slot.measureTime.positive()) {
+        if (run.owed.after(PartTime{ 1, divisionsOf(m_column.part) })) {
+            slot.shortfall = slot.shortfall.joined(run.owed);
+            slot.shortActual = slot.shortNormal = 0;
+        }
+        const int total = m2mPlanNotes(m2mSplitPlan(slot, run.actual, run.normal));
+        if (total > 0 && run.notes % total != 0)
+            m_column.inexact = true;
+    }
+    run = VoiceSlot::TupletSplit();
 }
 
 void M2M::flushShortfallBefore(int stave, int voice, const NoteInfo& note)

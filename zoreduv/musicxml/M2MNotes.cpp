@@ -349,6 +349,7 @@ void M2M::writeForwardRests(PartTime d, MeasureWalk& walk)
             d.moveBack(slot->time.since(partTime(), d.divisions));
             partTime() = slot->time;
         }
+        d = forwardPastTupletSplit(*slot, d);
         if (d.positive()) {
             const XmlNode before = slot->noteObjects.lastChild();
             fillRestsSplit(walk.stave, walk.voice, d);

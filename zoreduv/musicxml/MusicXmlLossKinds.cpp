@@ -55,9 +55,12 @@ constexpr MusicXmlLossKindTable kMusicXmlLossKinds = { {
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Takte, um eine Länge ohne Notenwert zu lang (so lang wie geschrieben)"),
       "a measure longer than its bar by a length no metre says: the bar as long as its parts write it" },
     { MUSICXML_LOSS_KIND(tupletNotKept), false, MusicXmlLossSide::importConverter,
-      QT_TRANSLATE_NOOP("ZoreduvImpl", "Note einer Tole mit mehr als 15 Noten (etwas kürzer)"),
-      QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten von Tolen mit mehr als 15 Noten (etwas kürzer)"),
-      "a note of a tuplet the score has no count for, written a little short" },
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Note einer Tole ohne Gegenstück (in Tolen der Partitur geteilt, gleiche Taktlänge)"),
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten von Tolen ohne Gegenstück (in Tolen der Partitur geteilt, gleiche Taktlänge)"),
+      "a note of a tuplet the score has no count for (17 in the time of 16, 8 in the time of 7): the tuplet is "
+      "written as groups of tuplets the score holds or plain notes that together fill its span, so that its bar "
+      "keeps its length; where its durations do not say its ratio, written a little short with hidden rests after "
+      "it" },
     { MUSICXML_LOSS_KIND(tupletRatio), false, MusicXmlLossSide::importConverter,
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Note einer Tole in einem Verhältnis ohne Gegenstück (kürzerer Notenwert, gleiche Dauer)"),
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten von Tolen in Verhältnissen ohne Gegenstück (kürzerer Notenwert, gleiche Dauer)"),

@@ -1064,6 +1064,43 @@ TEST(MusicXmlExportRoundTrip, SignaturesComeBackWhereTheFileWritesThem)
     ScoreFileContainer::setMessageHandler(previous);
 }
 
+// Tuplets the score has no count for (17 and 23 32nds in the time of 16, 8
+// 16ths in the time of 7, 23 32nds made up by forwards), each filling a 2/4
+// bar: the export has the file's bars, each with the file's metre and full,
+// and the same notes per bar.
+TEST(MusicXmlExportRoundTrip, TupletsWithoutACountOfTheScoreKeepTheirBars)
+{
+    ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
+    const auto previous = ScoreFileContainer::setMessageHandler(&musicxmltest::quietMessages);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Zoreduv library(QStringLiteral("de"));
+    const QString fixture = QStringLiteral("notkept/notes_tuplets_split.musicxml");
+    const Trip trip = exportAndReopen(library, dir, fixture, 0);
+    ASSERT_TRUE(trip.failure.isEmpty()) << trip.failure.toStdString();
+    const MusicXmlMusic original = readMusicXml(musicXmlBytes(musicxmltest::fixturePath(fixture)));
+    const MusicXmlMusic exported = readMusicXml(musicxmltest::readFile(dir.filePath(QStringLiteral("written0.musicxml"))));
+    ASSERT_EQ(original.bars, QList<int>({ 5 }));
+    EXPECT_EQ(exported.bars, original.bars);
+    ASSERT_EQ(exported.lines.size(), 1);
+    const auto barLines = [](const QStringList& lines) {
+        QStringList out;
+        for (const QString& line : lines) {
+            if (line.startsWith(QLatin1String("time ")) || line.startsWith(QLatin1String("length "))
+                || line.startsWith(QLatin1String("staff ")) || line == QLatin1String("implicit"))
+                out << line;
+        }
+        return out.join(QLatin1String(", "));
+    };
+    for (int b = 0; b < original.bars.first(); ++b) {
+        SCOPED_TRACE(b);
+        EXPECT_EQ(barLines(exported.lines.first().value(b)).toStdString(),
+                  barLines(original.lines.first().value(b)).toStdString());
+    }
+    EXPECT_TRUE(trip.after.shape.startsWith(QStringLiteral("bars 5,"))) << trip.after.shape.toStdString();
+    ScoreFileContainer::setMessageHandler(previous);
+}
+
 // Every MusicXML file of the fixtures' folder and its sub-folders, saved as a
 // score file, exported and compared with the original file by what the
 // MusicXML files say: parts, bars (a pickup as a short implicit first bar),

@@ -89,11 +89,14 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
           "treble 3/4 c2. 13/16 d4 e4 f4 g16 3/4 c2. |. ; bass 3/4 c2. 13/16 g,4 a,4 b,4 x16 3/4 c2. |." },
         // The viola's rest without a type lasts its bar as the file rounds
         // it (14 of 15 divisions): it is the whole bar.
-        // Seventeen eighths in the time of three, a note without a type and
-        // a half of four dots are written shorter than the file has them:
-        // hidden rests make up the rest of each bar before the next note.
+        // Seventeen eighths in the time of three are written as tuplets of
+        // 32nds that the score holds (nine and eight, each in the time of
+        // six: the compact form marks triplets alone) filling the three
+        // eighths; a note without a type and a half of four dots are
+        // written shorter than the file has them, and hidden rests make up
+        // the rest of their bars before the next note.
         { "notkept/bars_notes_written_short.musicxml", 4,
-          "treble 2/4 c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t c32t x64 x128t "
+          "treble 2/4 c32 c32 c32 c32 c32 c32 c32 c32 c32 c32 c32 c32 c32 c32 c32 c32 c32 "
           "d8 | e4. f8 4/4 g2... x32 a32 | c1 |." },
         // The cello changes its divisions inside a measure: the notes after
         // the change and the backup over the whole measure count in the new

@@ -510,21 +510,21 @@ TEST_F(MusicXmlImportNotesTest, TupletNotesLastWhatTheirDurationsSay)
 }
 
 // 17 eighths in the time of 3 in the second bar, which the score has no
-// tuplet for: each is counted as lost and written a little short (a 1/12 of
-// a quarter instead of 3/34), and a hidden rest after them makes up what
-// they lack together, so that the eighth after them and the next bar begin
-// where the file puts them, without a bar line of their own.
+// tuplet for: each is counted as lost and written as one of two tuplets the
+// score holds that fill the three eighths together, without hidden rests,
+// so that the eighth after them and the next bar begin where the file puts
+// them, without a bar line of their own.
 TEST_F(MusicXmlImportNotesTest, ATupletOfMoreThanFifteenNotesKeepsItsBar)
 {
     const Score* score = open("notkept/notes_tuplet_of_17.musicxml");
     ASSERT_NE(score, nullptr);
     const QByteArrayList notes = durationals(*score, 0, 0);
-    ASSERT_EQ(notes.size(), 1 + 17 + 1 + 1 + 1);
-    EXPECT_EQ(notes[1], QByteArray("2:1/12"));
-    EXPECT_EQ(notes[17], QByteArray("10/3:1/12"));
-    EXPECT_EQ(notes[18], QByteArray("i41/12:1/12"));
-    EXPECT_TRUE(notes[19].startsWith("7/2:")) << notes[19].constData();
-    EXPECT_TRUE(notes[20].startsWith("4:")) << notes[20].constData();
+    ASSERT_EQ(notes.size(), 1 + 17 + 1 + 1) << joined(notes);
+    for (const QByteArray& n : notes)
+        EXPECT_FALSE(n.startsWith('i') || n.startsWith('r')) << n.constData();
+    EXPECT_TRUE(notes[1].startsWith("2:")) << notes[1].constData();
+    EXPECT_EQ(notes[18], QByteArray("7/2:1/2"));
+    EXPECT_EQ(notes[19], QByteArray("4:2"));
     EXPECT_EQ(barsOf(*score), 3);
 
     const musicxmltest::Conversion conversion = convert("notkept/notes_tuplet_of_17.musicxml");
@@ -540,6 +540,35 @@ TEST_F(MusicXmlImportNotesTest, ATupletOfMoreThanFifteenNotesKeepsItsBar)
         }
     }
     EXPECT_EQ(joined(seen), joined({}));
+}
+
+// Tuplets whose ratio the score has no count for, their durations rounded to
+// the divisions as files write them: 17 32nds in the time of 16, 8 16ths in
+// the time of 7 and a 16th, 23 32nds in the time of 16, and 23 again whose
+// durations are rounded down and made up by forwards of one division amid
+// them, each filling its 2/4 bar. Their notes are written as tuplets the
+// score holds, which fill the tuplet's span exactly: every bar is as long
+// as its metre, without hidden rests, and the notes after them begin where
+// the file puts them.
+TEST_F(MusicXmlImportNotesTest, TupletsWithoutACountOfTheScoreKeepTheirBarsLengths)
+{
+    const Score* score = open("notkept/notes_tuplets_split.musicxml");
+    ASSERT_NE(score, nullptr);
+    const QByteArrayList notes = durationals(*score, 0, 0);
+    ASSERT_EQ(notes.size(), 17 + 9 + 23 + 23 + 1) << joined(notes);
+    for (const QByteArray& n : notes)
+        EXPECT_FALSE(n.startsWith('i') || n.startsWith('r')) << n.constData();
+    EXPECT_TRUE(notes[0].startsWith("0:")) << notes[0].constData();
+    EXPECT_TRUE(notes[17].startsWith("2:")) << notes[17].constData();
+    EXPECT_EQ(notes[25], QByteArray("15/4:1/4"));
+    EXPECT_TRUE(notes[26].startsWith("4:")) << notes[26].constData();
+    EXPECT_TRUE(notes[49].startsWith("6:")) << notes[49].constData();
+    EXPECT_EQ(notes[72], QByteArray("8:2"));
+    EXPECT_EQ(barsOf(*score), 5);
+
+    const musicxmltest::Conversion conversion = convert("notkept/notes_tuplets_split.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    EXPECT_EQ(lossText(conversion.losses), "tupletNotKept 71");
 }
 
 // Tuplets whose ratio the score holds only at a shorter written value
