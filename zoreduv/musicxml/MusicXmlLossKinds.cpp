@@ -196,7 +196,7 @@ constexpr MusicXmlLossKindTable kMusicXmlLossKinds = { {
     { MUSICXML_LOSS_KIND(slurEndNotInVoice), false, MusicXmlLossSide::importConverter,
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Bogen ohne Ende in seiner Stimme"),
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Bögen ohne Ende in ihrer Stimme"),
-      "a slur whose end is missing, in another voice or after the slur is begun again: not written" },
+      "a slur whose end is missing or comes after the slur is begun again in its voice: not written" },
     { MUSICXML_LOSS_KIND(tieIntoOtherPitch), false, MusicXmlLossSide::importConverter,
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Haltebogen zu einer anderen Tonhöhe"),
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Haltebögen zu einer anderen Tonhöhe"),
@@ -227,6 +227,16 @@ constexpr MusicXmlLossKindTable kMusicXmlLossKinds = { {
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten, deren Dauer die Teilung zu anderen Werten rundet (als ihre Notenwerte)"),
       "a note whose duration is its type's value rounded to divisions that cannot say it and says another value: it"
       " lasts its type's value" },
+    { MUSICXML_LOSS_KIND(slurJoinsVoices), false, MusicXmlLossSide::importConverter,
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Bogen von einer Stimme in eine andere (nicht übernommen)"),
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Bögen von einer Stimme in eine andere (nicht übernommen)"),
+      "a slur whose stop the score writes in another voice than its start (a slur the file draws from one voice "
+      "or staff to another): the score's slurs lie in one voice, so it is not written" },
+    { MUSICXML_LOSS_KIND(slurOverVoiceChange), false, MusicXmlLossSide::importConverter,
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Bogen in eine andere Stimme der Partitur, in der seine Stimme weitergeht (nicht übernommen)"),
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Bögen in eine andere Stimme der Partitur, in der ihre Stimme weitergeht (nicht übernommen)"),
+      "a slur the file stops in its own voice where the score writes that voice as another staff voice than at its "
+      "start (after a system break, or a note of the voice on the other staff): not written" },
     { MUSICXML_LOSS_KIND(systemTooWide), false, MusicXmlLossSide::importEntry,
       QT_TRANSLATE_NOOP("ZoreduvImpl", "System mehr (ein System der Datei zu breit für die Seite)"),
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Systeme mehr (Systeme der Datei zu breit für die Seite)"),

@@ -316,15 +316,16 @@ TEST_F(MusicXmlImportNotesTest, MarksBeforeAForwardStandAtItsStart)
 }
 
 // A slur the file never stops in its own voice (begun again before a stop,
-// stopped on a note of another voice, or stopped on an earlier note of
-// another voice) is drawn nowhere and counted as lost, and does not run on
-// to the stop of a later slur of its number.
+// stopped on an earlier note of another voice) is drawn nowhere and counted
+// as lost, and does not run on to the stop of a later slur of its number;
+// one stopped on a note of another voice joins two voices, which the
+// score's slurs do not: counted apart.
 TEST_F(MusicXmlImportNotesTest, ASlurWithoutAnEndInItsVoiceIsLost)
 {
     const musicxmltest::Conversion conversion = convert("notkept/notes_slur_without_end.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
     EXPECT_EQ(joined(chordMarks(conversion.score, "slur")), joined({ "E6 1" }));   // the score names E5 of the file E6
-    EXPECT_EQ(lossText(conversion.losses), "slurEndNotInVoice 3");
+    EXPECT_EQ(lossText(conversion.losses), "slurEndNotInVoice 2, slurJoinsVoices 1");
 }
 
 // A wedge written after a bar's last note hangs on that note and spans to
