@@ -835,6 +835,23 @@ private:
     // note or never.
     int directionSpan(const char* kind, const XmlNode& direction, int number, int staff, int voice, double& y2,
                       int startBack = 0) const;
+    // The staff (from 0) whose voice the score writes a note of a part's
+    // voice in, in the current system: a note the file puts on another
+    // staff than the voice's own goes into the voice on its own staff (drawn
+    // on the other), unless the voice writes on both staves at once in that
+    // measure.
+    class ScoreStaffOfNote
+    {
+    public:
+        ScoreStaffOfNote(const M2M& converter, int voice);
+        int of(const XmlNode& note) const;
+
+    private:
+        int m_voice = 0;
+        int m_home = -1;
+        mutable XmlNode m_measure;
+        mutable int m_together = 0;
+    };
     // Hangs a line whose start its <offset> moves back over notes already
     // written (back of them) on the first of its notes; false where it
     // stays for the note after its direction.
@@ -865,9 +882,10 @@ private:
     // its stop is written with, in the voice of the score that holds its
     // start. One without a written end, or ending on its own chord, is
     // removed and counted ("slurEndNotInVoice"), as is one whose end the
-    // score writes in another voice: one the file stops in another voice
-    // ("slurJoinsVoices"), or in its own voice that the score writes as
-    // another staff voice there ("slurOverVoiceChange").
+    // score writes in another voice, one the file stops in another voice
+    // ("slurJoinsVoices"). One the file stops in its own voice that the
+    // score writes as another staff voice there ("slurOverVoiceChange")
+    // spans the notes of its file voice in the staff voice it begins in.
     void joinSlurEnds();
     // For a tuplet begun at noteElement that the file does not stop in its
     // voice: the notes after it with its time modification, up to a note

@@ -412,6 +412,27 @@ int M2M::nextNoteVoice(const XmlNode& direction) const
     return 0;
 }
 
+M2M::ScoreStaffOfNote::ScoreStaffOfNote(const M2M& converter, int voice) : m_voice(voice)
+{
+    const SystemRecord& system = converter.currentSystem();
+    const size_t part = size_t(converter.m_column.part);
+    if (part < system.map.size() && voice >= 0 && voice < MaxVoices)
+        m_home = system.map[part][size_t(voice)].staffInPart;
+}
+
+int M2M::ScoreStaffOfNote::of(const XmlNode& note) const
+{
+    const int s = qMax(0, mxInt(note.firstChild("staff")) - 1);
+    if (m_home < 0 || s == m_home)
+        return s;
+    const XmlNode measure = note.parent();
+    if (measure != m_measure) {
+        m_measure = measure;
+        m_together = simultaneousStaves(measure)[size_t(qBound(0, m_voice, MaxVoices - 1))];
+    }
+    return (m_together & (1 << s)) != 0 ? s : m_home;
+}
+
 int M2M::directionSpan(const char* kind, const XmlNode& direction, int number, int staff, int voice, double& y2,
                        int startBack) const
 {
@@ -439,14 +460,24 @@ int M2M::directionSpan(const char* kind, const XmlNode& direction, int number, i
     // A line begun after the bar's last note hangs on that note: a stop
     // moved back to the bar line ends it there.
     const bool afterLastNote = direction.nextSibling("note").isEmpty();
+    // The line's notes are those the score writes in the staff voice of its
+    // first one: the voice's notes on the other staff too, which the score
+    // keeps in the voice.
+    const ScoreStaffOfNote scoreStaff(*this, voice);
+    int lineStaff = staff;
+    for (XmlNode c = nextInPart(direction); !c.isEmpty(); c = nextInPart(c)) {
+        if (mxIs(c, "note") && !m2mIsChordMember(c) && qMax(0, mxInt(c.firstChild("voice")) - 1) == voice) {
+            lineStaff = scoreStaff.of(c);
+            break;
+        }
+    }
     int count = -1;
     for (XmlNode c = nextInPart(direction); !c.isEmpty(); c = nextInPart(c)) {
         if (mxIs(c, "note")) {
             if (m2mIsChordMember(c))
                 continue;
-            const int s = qMax(0, mxInt(c.firstChild("staff")) - 1);
             const int v = qMax(0, mxInt(c.firstChild("voice")) - 1);
-            if (s == staff && v == voice)
+            if (v == voice && scoreStaff.of(c) == lineStaff)
                 ++count;
         } else if (mxIs(c, "direction") && lineOf(c) < 0) {
             if (ahead > 0) {
@@ -724,18 +755,23 @@ void M2M::joinSlurEnds()
         if (record.drawObj.isEmpty())
             continue;
         const XmlNode first = record.drawObj.parent().parent();
-        const int range = record.end.isEmpty() ? 0 : m2mSpanInScoreVoice(first, record.end);
+        int range = record.end.isEmpty() ? 0 : m2mSpanInScoreVoice(first, record.end);
+        if (range < 0 && record.endVoice == record.voice) {
+            // Stopped in its own voice, which the score writes as another
+            // staff voice there: it spans as many notes of the staff voice
+            // it begins in as the file's voice has up to its stop.
+            lose(MusicXmlLossKind::slurOverVoiceChange);
+            range = qMax(0, notationSpan("slur", record.chord, record.number, record.voice));
+        } else if (range < 0) {
+            lose(MusicXmlLossKind::slurJoinsVoices);
+        } else if (range == 0) {
+            lose(MusicXmlLossKind::slurEndNotInVoice);
+        }
         if (range > 0) {
             XmlNode basic = record.drawObj.addChild("basic");
             mxAdd(basic, "noteRange", mxFormatInt(qMin(range, 0x0FFF)));
             continue;
         }
-        if (range == 0)
-            lose(MusicXmlLossKind::slurEndNotInVoice);
-        else if (record.endVoice != record.voice)
-            lose(MusicXmlLossKind::slurJoinsVoices);
-        else
-            lose(MusicXmlLossKind::slurOverVoiceChange);
         XmlNode drawObjects = record.drawObj.parent();
         record.drawObj.deleteNode();
         if (drawObjects.childCount() == 0)

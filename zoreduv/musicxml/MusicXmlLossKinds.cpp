@@ -233,10 +233,11 @@ constexpr MusicXmlLossKindTable kMusicXmlLossKinds = { {
       "a slur whose stop the score writes in another voice than its start (a slur the file draws from one voice "
       "or staff to another): the score's slurs lie in one voice, so it is not written" },
     { MUSICXML_LOSS_KIND(slurOverVoiceChange), false, MusicXmlLossSide::importConverter,
-      QT_TRANSLATE_NOOP("ZoreduvImpl", "Bogen in eine andere Stimme der Partitur, in der seine Stimme weitergeht (nicht übernommen)"),
-      QT_TRANSLATE_NOOP("ZoreduvImpl", "Bögen in eine andere Stimme der Partitur, in der ihre Stimme weitergeht (nicht übernommen)"),
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Bogen, dessen Stimme die Partitur an seinem Ende als andere Stimme schreibt (über die Noten der Stimme seines Anfangs)"),
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Bögen, deren Stimme die Partitur an ihrem Ende als andere Stimme schreibt (über die Noten der Stimme ihres Anfangs)"),
       "a slur the file stops in its own voice where the score writes that voice as another staff voice than at its "
-      "start (after a system break, or a note of the voice on the other staff): not written" },
+      "start (after a system break, or a note of the voice on the other staff): it spans as many notes of the staff "
+      "voice it begins in as the file's voice has up to its stop" },
     { MUSICXML_LOSS_KIND(systemTooWide), false, MusicXmlLossSide::importEntry,
       QT_TRANSLATE_NOOP("ZoreduvImpl", "System mehr (ein System der Datei zu breit für die Seite)"),
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Systeme mehr (Systeme der Datei zu breit für die Seite)"),

@@ -225,7 +225,8 @@ TEST(MusicXmlImportLosses, CountedByKind)
           { { QStringLiteral("slurJoinsVoices"), 1 } } },
         // A slur in voice 2 over a system break after which voice 2 is the
         // staff's only voice: the score writes it as the first staff voice
-        // there, not the second one the slur began in.
+        // there, not the second one the slur began in (the slur spans the
+        // second staff voice's next note).
         { "a slur over a system break that changes its voice's staff voice",
           { first
             + QStringLiteral("<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration>"

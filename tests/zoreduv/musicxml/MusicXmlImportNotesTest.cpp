@@ -515,6 +515,16 @@ TEST_F(MusicXmlImportNotesTest, AWedgeStopInAnotherVoiceEndsByItsPlace)
     EXPECT_EQ(joined(marksByEnds(conversion.score)), joined({ "wedge C6-F6", "wedge A6-D7" }));
 }
 
+// A wedge spans the notes its voice writes on the other staff, which the
+// score keeps in the voice: from C4 over B4 of the upper staff to G3, and
+// from G3 over B4 and C5 to A3 (the score names C4 of the file C5).
+TEST_F(MusicXmlImportNotesTest, AWedgeSpansItsVoicesNotesOnTheOtherStaff)
+{
+    const musicxmltest::Conversion conversion = convert("notes_wedge_over_notes_on_other_staff.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    EXPECT_EQ(joined(marksByEnds(conversion.score)), joined({ "wedge C5-G4", "wedge G4-A4" }));
+}
+
 // A slur or wedge that runs over a system break the file gives is drawn on
 // every system it reaches: the next system's first note of its staff and
 // voice holds a continued copy over the rest of the mark, as where the
