@@ -452,7 +452,9 @@ public:
     // One drawing-object request.
     struct DrawInfo
     {
-        enum Kind { Text = 5, Slur = 8, Bracket = 10, Wedge = 11, Volta = 13, MusicText = 17 };
+        // SlurEnd draws nothing: it tells the chord or rest it is written
+        // with that the slur of its index ends there.
+        enum Kind { SlurEnd = -1, Text = 5, Slur = 8, Bracket = 10, Wedge = 11, Volta = 13, MusicText = 17 };
         int kind = 0;
         double x = 0, y = 0, y2 = 0;
         int number = 0;          // bold flag, bracket number or first volta number
@@ -470,6 +472,23 @@ public:
         int direction = 0;
         QByteArray hint;         // the placement hint of a text ("chordSymbol", "dynamics"); empty for none
         bool movedBack = false;  // a direction's mark that its <offset> moves back, before the next note
+        int slur = -1;           // a slur's start or end: its index among the score's slurs
+    };
+
+    // A slur of the file from its start to the stop that ends it. Its range
+    // is counted once the score holds both ends, in the voice the score
+    // writes them in (its voice mapping, a voice's notes on the other staff,
+    // chords, grace notes), not in the file's voice numbers.
+    struct SlurRecord
+    {
+        int part = 0;
+        int number = 1;
+        int voice = 0;         // the file's voice (from 0) of its start
+        XmlNode chord;         // the first note of the file's chord it begins on
+        bool open = true;      // no stop read yet, nor begun again in its voice
+        XmlNode drawObj;       // the slur as written on its first chord or rest
+        XmlNode end;           // the chord or rest its stop is written with
+        int endVoice = -1;     // the file's voice (from 0) of its stop
     };
 
     // The pending durational of one part-measure.
@@ -578,6 +597,7 @@ public:
         int systemCount = -1;           // the last system's index
         int systemIndex = 0;            // the current system's
         std::vector<SystemRecord> systems;
+        std::vector<SlurRecord> slurs;  // in the order their starts are read
     };
     // What one measure column owns: the part being read, and per stave and
     // staff voice the last object before the column and the voice's time at
@@ -871,6 +891,23 @@ private:
     // note or never.
     int directionSpan(const char* kind, const XmlNode& direction, int number, int staff, int voice, double& y2,
                       int startBack = 0) const;
+    // The staff (from 0) whose voice the score writes a note of a part's
+    // voice in, in the current system: a note the file puts on another
+    // staff than the voice's own goes into the voice on its own staff (drawn
+    // on the other), unless the voice writes on both staves at once in that
+    // measure.
+    class ScoreStaffOfNote
+    {
+    public:
+        ScoreStaffOfNote(const M2M& converter, int voice);
+        int of(const XmlNode& note) const;
+
+    private:
+        int m_voice = 0;
+        int m_home = -1;
+        mutable XmlNode m_measure;
+        mutable int m_together = 0;
+    };
     // Hangs a line whose start its <offset> moves back over notes already
     // written (back of them) on the first of its notes; false where it
     // stays for the note after its direction.
@@ -887,6 +924,25 @@ private:
     // chord). Without a stop in the voice: -1, where the file stops it in
     // another voice, begins it again before any stop, or never stops it.
     int notationSpan(const char* kind, const XmlNode& noteElement, int number, int voice) const;
+    // A slur's start on noteElement: a request whose range the score's
+    // voices give once they hold its end (joinSlurEnds). A slur of the same
+    // number still open in the same voice was begun again before its stop:
+    // it gets none.
+    void beginSlur(const XmlNode& noteElement, const XmlNode& slur, int voice, NoteInfo& note);
+    // A slur's stop on noteElement ends the slurs of its number still open
+    // in the part and begun on an earlier chord (those of its own voice
+    // where there are some): each is told where it ends by a request of
+    // note.
+    void endSlurs(const XmlNode& noteElement, const XmlNode& slur, int voice, NoteInfo& note);
+    // Gives each slur written its range: the chords and rests up to the one
+    // its stop is written with, in the voice of the score that holds its
+    // start. One without a written end, or ending on its own chord, is
+    // removed and counted ("slurEndNotInVoice"), as is one whose end the
+    // score writes in another voice, one the file stops in another voice
+    // ("slurJoinsVoices"). One the file stops in its own voice that the
+    // score writes as another staff voice there ("slurOverVoiceChange")
+    // spans the notes of its file voice in the staff voice it begins in.
+    void joinSlurEnds();
     // For a tuplet begun at noteElement that the file does not stop in its
     // voice: the notes after it with its time modification, up to a note
     // that begins the tuplet's number again or one of another ratio, or
@@ -897,8 +953,9 @@ private:
     int fontSizeOf(const XmlNode& element, int defaultSize) const;
     static double offsetX(const XmlNode& element);
     static double offsetY(const XmlNode& element, double preset);
-    void writeDrawObj(const DrawInfo& request, XmlNode& drawObjects) const;
-    void writeDrawObjChain(const std::vector<DrawInfo>& requests, XmlNode& drawObjects) const;
+    // Writing a slur's start or end notes where it is written in its record.
+    void writeDrawObj(const DrawInfo& request, XmlNode& drawObjects);
+    void writeDrawObjChain(const std::vector<DrawInfo>& requests, XmlNode& drawObjects);
     // Writes requests as drawing objects of a chord or rest written already.
     void hangRequests(XmlNode durational, const std::vector<DrawInfo>& requests);
     XmlNode nextInPart(const XmlNode& element) const;

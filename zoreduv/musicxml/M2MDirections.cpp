@@ -412,6 +412,27 @@ int M2M::nextNoteVoice(const XmlNode& direction) const
     return 0;
 }
 
+M2M::ScoreStaffOfNote::ScoreStaffOfNote(const M2M& converter, int voice) : m_voice(voice)
+{
+    const SystemRecord& system = converter.currentSystem();
+    const size_t part = size_t(converter.m_column.part);
+    if (part < system.map.size() && voice >= 0 && voice < MaxVoices)
+        m_home = system.map[part][size_t(voice)].staffInPart;
+}
+
+int M2M::ScoreStaffOfNote::of(const XmlNode& note) const
+{
+    const int s = qMax(0, mxInt(note.firstChild("staff")) - 1);
+    if (m_home < 0 || s == m_home)
+        return s;
+    const XmlNode measure = note.parent();
+    if (measure != m_measure) {
+        m_measure = measure;
+        m_together = simultaneousStaves(measure)[size_t(qBound(0, m_voice, MaxVoices - 1))];
+    }
+    return (m_together & (1 << s)) != 0 ? s : m_home;
+}
+
 int M2M::directionSpan(const char* kind, const XmlNode& direction, int number, int staff, int voice, double& y2,
                        int startBack) const
 {
@@ -439,14 +460,24 @@ int M2M::directionSpan(const char* kind, const XmlNode& direction, int number, i
     // A line begun after the bar's last note hangs on that note: a stop
     // moved back to the bar line ends it there.
     const bool afterLastNote = direction.nextSibling("note").isEmpty();
+    // The line's notes are those the score writes in the staff voice of its
+    // first one: the voice's notes on the other staff too, which the score
+    // keeps in the voice.
+    const ScoreStaffOfNote scoreStaff(*this, voice);
+    int lineStaff = staff;
+    for (XmlNode c = nextInPart(direction); !c.isEmpty(); c = nextInPart(c)) {
+        if (mxIs(c, "note") && !m2mIsChordMember(c) && qMax(0, mxInt(c.firstChild("voice")) - 1) == voice) {
+            lineStaff = scoreStaff.of(c);
+            break;
+        }
+    }
     int count = -1;
     for (XmlNode c = nextInPart(direction); !c.isEmpty(); c = nextInPart(c)) {
         if (mxIs(c, "note")) {
             if (m2mIsChordMember(c))
                 continue;
-            const int s = qMax(0, mxInt(c.firstChild("staff")) - 1);
             const int v = qMax(0, mxInt(c.firstChild("voice")) - 1);
-            if (s == staff && v == voice)
+            if (v == voice && scoreStaff.of(c) == lineStaff)
                 ++count;
         } else if (mxIs(c, "direction") && lineOf(c) < 0) {
             if (ahead > 0) {
@@ -567,6 +598,186 @@ int M2M::notationSpan(const char* kind, const XmlNode& noteElement, int number, 
             return -1;
     }
     return -1;
+}
+
+namespace {
+
+int m2mNumberOf(const XmlNode& element)
+{
+    return element.hasAttribute("number") ? mxIntAttr(element, "number") : 1;
+}
+
+// The first note of the chord a note of the file belongs to (the note
+// itself where it is no later head of a chord).
+XmlNode m2mChordLead(const XmlNode& note)
+{
+    XmlNode lead = note;
+    while (m2mIsChordMember(lead)) {
+        const XmlNode before = lead.previousSibling("note");
+        if (before.isEmpty())
+            break;
+        lead = before;
+    }
+    return lead;
+}
+
+// True when a note of the file stops a mark of that kind and number.
+bool m2mNoteStops(const XmlNode& note, const char* kind, int number)
+{
+    for (XmlNode n = note.firstChild("notations"); !n.isEmpty(); n = n.nextSibling("notations")) {
+        for (XmlNode k = n.firstChild(kind); !k.isEmpty(); k = k.nextSibling(kind)) {
+            if (m2mNumberOf(k) == number && mxAttrIs(k, "type", "stop"))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The staff voice of the score a chord or rest is written in: the staff's
+// layout and the voice's place among the staff's voices.
+QPair<QByteArray, int> m2mScoreVoiceOf(const XmlNode& durational)
+{
+    const XmlNode voice = durational.parent().parent();
+    int index = 0;
+    for (XmlNode v = voice.previousSibling("voice"); !v.isEmpty(); v = v.previousSibling("voice"))
+        ++index;
+    const char* layout = voice.parent().parent().getAttribute("layout");
+    return qMakePair(QByteArray(layout ? layout : ""), index);
+}
+
+// The noteObjects of a staff voice of a system; empty where the system has
+// no such staff or voice.
+XmlNode m2mNoteObjectsIn(const XmlNode& system, const QPair<QByteArray, int>& scoreVoice)
+{
+    for (XmlNode staff = system.firstChild("staves").firstChild("staff"); !staff.isEmpty();
+         staff = staff.nextSibling("staff")) {
+        if (!mxAttrIs(staff, "layout", scoreVoice.first.constData()))
+            continue;
+        XmlNode voice = staff.firstChild("voices").firstChild("voice");
+        for (int i = 0; i < scoreVoice.second && !voice.isEmpty(); ++i)
+            voice = voice.nextSibling("voice");
+        return voice.firstChild("noteObjects");
+    }
+    return XmlNode();
+}
+
+// The chords and rests after first up to last in first's staff voice, on
+// through the same staff voice of the systems after it (as the score counts
+// a mark's range); -1 where last does not follow in it.
+int m2mSpanInScoreVoice(const XmlNode& first, const XmlNode& last)
+{
+    const QPair<QByteArray, int> scoreVoice = m2mScoreVoiceOf(first);
+    if (m2mScoreVoiceOf(last) != scoreVoice)
+        return -1;
+    int count = 0;
+    XmlNode system = first.parent().parent().parent().parent().parent().parent();
+    XmlNode c = first.nextSibling();
+    while (true) {
+        for (; !c.isEmpty(); c = c.nextSibling()) {
+            if (!mxIs(c, "chord") && !mxIs(c, "rest"))
+                continue;
+            ++count;
+            if (c == last)
+                return count;
+        }
+        system = system.nextSibling("system");
+        if (system.isEmpty())
+            return -1;
+        c = m2mNoteObjectsIn(system, scoreVoice).firstChild();
+    }
+}
+
+} // namespace
+
+void M2M::beginSlur(const XmlNode& noteElement, const XmlNode& slur, int voice, NoteInfo& note)
+{
+    const int number = m2mNumberOf(slur);
+    std::vector<SlurRecord>& slurs = m_score.slurs;
+    const XmlNode chord = m2mChordLead(noteElement);
+    // Begun again in its voice before a stop (a stop on this note ends it
+    // first): the slur open before never ends.
+    if (!m2mNoteStops(noteElement, "slur", number)) {
+        for (SlurRecord& open : slurs) {
+            if (open.open && open.part == m_column.part && open.number == number && open.voice == voice
+                && open.chord != chord)
+                open.open = false;
+        }
+    }
+    SlurRecord record;
+    record.part = m_column.part;
+    record.number = number;
+    record.voice = voice;
+    record.chord = chord;
+    DrawInfo request;
+    request.kind = DrawInfo::Slur;
+    request.slur = int(slurs.size());
+    if (mxAttrIs(slur, "placement", "below"))
+        request.direction = 2;
+    else if (mxAttrIs(slur, "placement", "above"))
+        request.direction = 1;
+    request.dotted = mxAttrIs(slur, "line-type", "dashed") || mxAttrIs(slur, "line-type", "dotted");
+    slurs.push_back(record);
+    note.requests.push_back(request);
+}
+
+void M2M::endSlurs(const XmlNode& noteElement, const XmlNode& slur, int voice, NoteInfo& note)
+{
+    const int number = m2mNumberOf(slur);
+    const XmlNode chord = m2mChordLead(noteElement);
+    std::vector<int> ended;
+    bool ownVoice = false;
+    for (int i = 0; i < int(m_score.slurs.size()); ++i) {
+        const SlurRecord& open = m_score.slurs[size_t(i)];
+        if (!open.open || open.part != m_column.part || open.number != number || open.chord == chord)
+            continue;
+        if (open.voice == voice && !ownVoice) {
+            ended.clear();
+            ownVoice = true;
+        }
+        if (open.voice == voice || !ownVoice)
+            ended.push_back(i);
+    }
+    for (int i : ended) {
+        m_score.slurs[size_t(i)].open = false;
+        m_score.slurs[size_t(i)].endVoice = voice;
+        DrawInfo request;
+        request.kind = DrawInfo::SlurEnd;
+        request.slur = i;
+        note.requests.push_back(request);
+    }
+}
+
+void M2M::joinSlurEnds()
+{
+    for (SlurRecord& record : m_score.slurs) {
+        // A slur whose first note the score does not write (a note of a
+        // hidden staff) is counted with that note.
+        if (record.drawObj.isEmpty())
+            continue;
+        const XmlNode first = record.drawObj.parent().parent();
+        int range = record.end.isEmpty() ? 0 : m2mSpanInScoreVoice(first, record.end);
+        if (range < 0 && record.endVoice == record.voice) {
+            // Stopped in its own voice, which the score writes as another
+            // staff voice there: it spans as many notes of the staff voice
+            // it begins in as the file's voice has up to its stop.
+            lose(MusicXmlLossKind::slurOverVoiceChange);
+            range = qMax(0, notationSpan("slur", record.chord, record.number, record.voice));
+        } else if (range < 0) {
+            lose(MusicXmlLossKind::slurJoinsVoices);
+        } else if (range == 0) {
+            lose(MusicXmlLossKind::slurEndNotInVoice);
+        }
+        if (range > 0) {
+            XmlNode basic = record.drawObj.addChild("basic");
+            mxAdd(basic, "noteRange", mxFormatInt(qMin(range, 0x0FFF)));
+            continue;
+        }
+        XmlNode drawObjects = record.drawObj.parent();
+        record.drawObj.deleteNode();
+        if (drawObjects.childCount() == 0)
+            drawObjects.deleteNode();
+    }
+    m_score.slurs.clear();
 }
 
 int M2M::tupletRunSpan(const XmlNode& noteElement, int number, int voice) const
@@ -954,25 +1165,10 @@ void M2M::handleNotations(const XmlNode& noteElement, const XmlNode& notations, 
             request.y = offsetY(child, inverted ? 2.5 : -2.5);
             note.requests.push_back(request);
         } else if (mxIs(child, "slur")) {
-            if (!mxAttrIs(child, "type", "start"))
-                continue;
-            const int number = child.hasAttribute("number") ? mxIntAttr(child, "number") : 1;
-            // A slur runs from a note to a later one of its voice: one whose
-            // end is missing, lies in another voice or comes after the slur
-            // is begun again has none.
-            const int range = notationSpan("slur", noteElement, number, voice);
-            if (range <= 0) {
-                lose(MusicXmlLossKind::slurEndNotInVoice);
-                continue;
-            }
-            request.kind = DrawInfo::Slur;
-            request.noteRange = range;
-            if (mxAttrIs(child, "placement", "below"))
-                request.direction = 2;
-            else if (mxAttrIs(child, "placement", "above"))
-                request.direction = 1;
-            request.dotted = mxAttrIs(child, "line-type", "dashed") || mxAttrIs(child, "line-type", "dotted");
-            note.requests.push_back(request);
+            if (mxAttrIs(child, "type", "start"))
+                beginSlur(noteElement, child, voice, note);
+            else if (mxAttrIs(child, "type", "stop"))
+                endSlurs(noteElement, child, voice, note);
         } else if (mxIs(child, "technical")) {
             for (XmlNode t = child.firstChild(); !t.isEmpty(); t = t.nextSibling()) {
                 if (!mxIs(t, "up-bow") && !mxIs(t, "down-bow"))
@@ -1094,9 +1290,16 @@ void M2M::handleBarline(const XmlNode& barline, NoteInfo& note, int stave, int v
         writeBarlineAll(kind, true, position == AtStart);
 }
 
-void M2M::writeDrawObj(const DrawInfo& r, XmlNode& drawObjects) const
+void M2M::writeDrawObj(const DrawInfo& r, XmlNode& drawObjects)
 {
+    if (r.kind == DrawInfo::SlurEnd) {
+        if (r.slur >= 0 && r.slur < int(m_score.slurs.size()))
+            m_score.slurs[size_t(r.slur)].end = drawObjects.parent();
+        return;
+    }
     XmlNode drawObj = drawObjects.addChild("drawObj");
+    if (r.kind == DrawInfo::Slur && r.slur >= 0 && r.slur < int(m_score.slurs.size()))
+        m_score.slurs[size_t(r.slur)].drawObj = drawObj;
     auto addRange = [&]() {
         if (r.noteRange > 0) {
             XmlNode basic = drawObj.addChild("basic");
@@ -1195,9 +1398,12 @@ void M2M::writeDrawObj(const DrawInfo& r, XmlNode& drawObjects) const
     }
 }
 
-void M2M::writeDrawObjChain(const std::vector<DrawInfo>& requests, XmlNode& drawObjects) const
+void M2M::writeDrawObjChain(const std::vector<DrawInfo>& requests, XmlNode& drawObjects)
 {
     // Newest first.
     for (auto it = requests.rbegin(); it != requests.rend(); ++it)
         writeDrawObj(*it, drawObjects);
+    // Only the ends of slurs: nothing to draw.
+    if (drawObjects.childCount() == 0)
+        drawObjects.deleteNode();
 }

@@ -106,6 +106,7 @@ bool M2M::handleContents(const XmlNode& musicXml, XmlNode& root, int pageWidth, 
             mxAdd(font, "face", "Times New Roman");
             mxAdd(font, "height", "12");
             writeSystems(musicXml, root);
+            joinSlurEnds();
             countTiesIntoOtherPitches(root);
         } else {
             m_score.partCount = 0;

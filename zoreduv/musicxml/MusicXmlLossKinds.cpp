@@ -199,7 +199,7 @@ constexpr MusicXmlLossKindTable kMusicXmlLossKinds = { {
     { MUSICXML_LOSS_KIND(slurEndNotInVoice), false, MusicXmlLossSide::importConverter,
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Bogen ohne Ende in seiner Stimme"),
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Bögen ohne Ende in ihrer Stimme"),
-      "a slur whose end is missing, in another voice or after the slur is begun again: not written" },
+      "a slur whose end is missing or comes after the slur is begun again in its voice: not written" },
     { MUSICXML_LOSS_KIND(tieIntoOtherPitch), false, MusicXmlLossSide::importConverter,
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Haltebogen zu einer anderen Tonhöhe"),
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Haltebögen zu einer anderen Tonhöhe"),
@@ -230,6 +230,17 @@ constexpr MusicXmlLossKindTable kMusicXmlLossKinds = { {
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten, deren Dauer die Teilung zu anderen Werten rundet (als ihre Notenwerte)"),
       "a note whose duration is its type's value rounded to divisions that cannot say it and says another value: it"
       " lasts its type's value" },
+    { MUSICXML_LOSS_KIND(slurJoinsVoices), false, MusicXmlLossSide::importConverter,
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Bogen von einer Stimme in eine andere (nicht übernommen)"),
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Bögen von einer Stimme in eine andere (nicht übernommen)"),
+      "a slur whose stop the score writes in another voice than its start (a slur the file draws from one voice "
+      "or staff to another): the score's slurs lie in one voice, so it is not written" },
+    { MUSICXML_LOSS_KIND(slurOverVoiceChange), false, MusicXmlLossSide::importConverter,
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Bogen, dessen Stimme die Partitur an seinem Ende als andere Stimme schreibt (über die Noten der Stimme seines Anfangs)"),
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Bögen, deren Stimme die Partitur an ihrem Ende als andere Stimme schreibt (über die Noten der Stimme ihres Anfangs)"),
+      "a slur the file stops in its own voice where the score writes that voice as another staff voice than at its "
+      "start (after a system break, or a note of the voice on the other staff): it spans as many notes of the staff "
+      "voice it begins in as the file's voice has up to its stop" },
     { MUSICXML_LOSS_KIND(systemTooWide), false, MusicXmlLossSide::importEntry,
       QT_TRANSLATE_NOOP("ZoreduvImpl", "System mehr (ein System der Datei zu breit für die Seite)"),
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Systeme mehr (Systeme der Datei zu breit für die Seite)"),

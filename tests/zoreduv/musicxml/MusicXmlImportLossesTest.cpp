@@ -203,6 +203,44 @@ TEST(MusicXmlImportLosses, CountedByKind)
                              "</notations></note>") },
           {},
           { { QStringLiteral("slurEndNotInVoice"), 2 } } },
+        // A slur the file draws from voice 1 into voice 2, whose notes the
+        // score writes in a voice of their own, joins two voices.
+        { "a slur from one voice into another",
+          { first
+            + QStringLiteral("<note><pitch><step>C</step><octave>5</octave></pitch><duration>2</duration>"
+                             "<voice>1</voice><type>half</type><stem>up</stem><notations>"
+                             "<slur number=\"1\" type=\"start\"/></notations></note>"
+                             "<note><pitch><step>D</step><octave>5</octave></pitch><duration>2</duration>"
+                             "<voice>1</voice><type>half</type><stem>up</stem></note>"
+                             "<backup><duration>4</duration></backup>"
+                             "<note><pitch><step>G</step><octave>4</octave></pitch><duration>4</duration>"
+                             "<voice>2</voice><type>whole</type><stem>down</stem></note>"),
+            QStringLiteral("<note><pitch><step>E</step><octave>5</octave></pitch><duration>4</duration>"
+                           "<voice>1</voice><type>whole</type><stem>up</stem></note>"
+                           "<backup><duration>4</duration></backup>"
+                           "<note><pitch><step>A</step><octave>4</octave></pitch><duration>4</duration>"
+                           "<voice>2</voice><type>whole</type><stem>down</stem><notations>"
+                           "<slur number=\"1\" type=\"stop\"/></notations></note>") },
+          {},
+          { { QStringLiteral("slurJoinsVoices"), 1 } } },
+        // A slur in voice 2 over a system break after which voice 2 is the
+        // staff's only voice: the score writes it as the first staff voice
+        // there, not the second one the slur began in (the slur spans the
+        // second staff voice's next note).
+        { "a slur over a system break that changes its voice's staff voice",
+          { first
+            + QStringLiteral("<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration>"
+                             "<voice>1</voice><type>whole</type><stem>up</stem></note>"
+                             "<backup><duration>4</duration></backup>"
+                             "<note><pitch><step>B</step><octave>4</octave></pitch><duration>4</duration>"
+                             "<voice>2</voice><type>whole</type><stem>down</stem><notations>"
+                             "<slur number=\"1\" type=\"start\"/></notations></note>"),
+            QStringLiteral("<print new-system=\"yes\"/>"
+                           "<note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration>"
+                           "<voice>2</voice><type>whole</type><notations>"
+                           "<slur number=\"1\" type=\"stop\"/></notations></note>") },
+          {},
+          { { QStringLiteral("slurOverVoiceChange"), 1 } } },
         // Clefs the score has (treble, bass, their octave forms, alto,
         // tenor, a C clef without its line, percussion) count nothing; a
         // soprano clef, a French violin clef and a baritone F clef are

@@ -316,15 +316,88 @@ TEST_F(MusicXmlImportNotesTest, MarksBeforeAForwardStandAtItsStart)
 }
 
 // A slur the file never stops in its own voice (begun again before a stop,
-// stopped on a note of another voice, or stopped on an earlier note of
-// another voice) is drawn nowhere and counted as lost, and does not run on
-// to the stop of a later slur of its number.
+// stopped on an earlier note of another voice) is drawn nowhere and counted
+// as lost, and does not run on to the stop of a later slur of its number;
+// one stopped on a note of another voice joins two voices, which the
+// score's slurs do not: counted apart.
 TEST_F(MusicXmlImportNotesTest, ASlurWithoutAnEndInItsVoiceIsLost)
 {
     const musicxmltest::Conversion conversion = convert("notkept/notes_slur_without_end.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
     EXPECT_EQ(joined(chordMarks(conversion.score, "slur")), joined({ "E6 1" }));   // the score names E5 of the file E6
-    EXPECT_EQ(lossText(conversion.losses), "slurEndNotInVoice 3");
+    EXPECT_EQ(lossText(conversion.losses), "slurEndNotInVoice 2, slurJoinsVoices 1");
+}
+
+// Each slur of an opened score by the notes it begins and ends on, as
+// "system:voice@onset" (the onset in quarters from the system's start, the
+// first staff's voices only), its end found as the library finds it: in its
+// voice, and past the system's end in the continued copy on the next
+// system's first note of that voice.
+QByteArrayList slurEnds(const Score& score)
+{
+    auto place = [](int s, int v, const VozOvudo*, const NoteObj* note) {
+        return QByteArray::number(s) + ":" + QByteArray::number(v) + "@" + quarters(note->time);
+    };
+    auto firstMusical = [](const VozOvudo* voice) -> const NoteObj* {
+        for (int i = 0; i < voice->NNoteObjs(); ++i) {
+            if (voice->GetNoteObj(i)->IsMusical())
+                return voice->GetNoteObj(i);
+        }
+        return nullptr;
+    };
+    QByteArrayList out;
+    for (int s = 0; s < score.NSystems(); ++s) {
+        const Stave* stave = score.System(s)->GetStave(0);
+        for (int v = 0; v < stave->NVoices(); ++v) {
+            const VozOvudo* voice = stave->GetVoice(v);
+            for (int i = 0; i < voice->NNoteObjs(); ++i) {
+                const NoteObj* obj = voice->GetNoteObj(i);
+                for (int k = 0; k < obj->NDrawObjs(); ++k) {
+                    const DrawObj* d = obj->GetDrawObj(k);
+                    if (d->objType() != DrawObj::TypeSlur || d->continued)
+                        continue;
+                    int shortfall = 0;
+                    const NoteObj* end = d->RangeNote(d->NoteRange(), &shortfall);
+                    int endSystem = s;
+                    const VozOvudo* endVoice = voice;
+                    // Over the system break: the continued copy goes on.
+                    while (shortfall > 0 && endSystem + 1 < score.NSystems()
+                           && v < score.System(endSystem + 1)->GetStave(0)->NVoices()) {
+                        ++endSystem;
+                        endVoice = score.System(endSystem)->GetStave(0)->GetVoice(v);
+                        const NoteObj* first = firstMusical(endVoice);
+                        const DrawObj* copy = nullptr;
+                        for (int c = 0; first && c < first->NDrawObjs(); ++c) {
+                            if (first->GetDrawObj(c)->objType() == DrawObj::TypeSlur && first->GetDrawObj(c)->continued)
+                                copy = first->GetDrawObj(c);
+                        }
+                        if (!copy)
+                            break;
+                        end = copy->RangeNote(copy->NoteRange(), &shortfall);
+                    }
+                    out << place(s, v, voice, obj) + "-" + (shortfall > 0 ? QByteArray("?") : place(endSystem, v, endVoice, end));
+                }
+            }
+        }
+    }
+    return out;
+}
+
+// A slur ends on the note the file stops it on, counted in its voice as the
+// score holds it: over the hidden rests that fill its voice where the file
+// writes none of its notes (A4 to B4 of the next bar), over a forward
+// (D5 to F5), and from the first system's voice 2 into the voice 3 that the
+// next system writes in its place (E4 to F4).
+TEST_F(MusicXmlImportNotesTest, ASlurEndsOnItsStopInTheVoiceTheScoreHolds)
+{
+    const Score* score = open("notes_slur_ends_in_score_voice.musicxml");
+    ASSERT_NE(score, nullptr);
+    ASSERT_EQ(score->NSystems(), 2);
+    EXPECT_EQ(joined(slurEnds(*score)), joined({
+                                            "0:0@1-0:0@3",   // D5 to F5 in bar 1
+                                            "0:1@0-0:1@6",   // A4 of bar 1 to B4 of bar 2
+                                            "0:1@7-1:1@0",   // E4 of bar 2 to F4 of bar 3
+                                        }));
 }
 
 // A wedge written after a bar's last note hangs on that note and spans to
@@ -440,6 +513,16 @@ TEST_F(MusicXmlImportNotesTest, AWedgeStopInAnotherVoiceEndsByItsPlace)
     const musicxmltest::Conversion conversion = convert("notes_wedge_stop_in_other_voice.musicxml");
     ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
     EXPECT_EQ(joined(marksByEnds(conversion.score)), joined({ "wedge C6-F6", "wedge A6-D7" }));
+}
+
+// A wedge spans the notes its voice writes on the other staff, which the
+// score keeps in the voice: from C4 over B4 of the upper staff to G3, and
+// from G3 over B4 and C5 to A3 (the score names C4 of the file C5).
+TEST_F(MusicXmlImportNotesTest, AWedgeSpansItsVoicesNotesOnTheOtherStaff)
+{
+    const musicxmltest::Conversion conversion = convert("notes_wedge_over_notes_on_other_staff.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    EXPECT_EQ(joined(marksByEnds(conversion.score)), joined({ "wedge C5-G4", "wedge G4-A4" }));
 }
 
 // A slur or wedge that runs over a system break the file gives is drawn on
