@@ -435,6 +435,7 @@ public:
         bool grace = false, invisible = false, small = false, churchStyle = false;
         int measureCount = 0;
         bool belowShortest = false;   // a 512th or 1024th: shorter than the score's 1/256
+        int notationStaff = 0;        // a rest drawn on the staff above (1) or below (2) its voice's
         QByteArray verses[MaxVerses];
         int syllabic[MaxVerses] = {};
         std::vector<DrawInfo> requests;   // in reading order; written newest first
@@ -906,6 +907,7 @@ private:
     // or after it.
     void skipBelowShortest(NoteInfo& note, int stave, int voice);
     void writeDurationalContent(const NoteInfo& note, XmlNode& element);
+    static void writeNotationStaff(XmlNode& element, int notationStaff);
     // Counts what a written durational lasts less than its duration says
     // into its voice's shortfall: written short on purpose (a tuplet the
     // score has no count for, a note without a type), or a type shorter by

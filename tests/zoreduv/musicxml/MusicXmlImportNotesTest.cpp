@@ -16,6 +16,7 @@
 #include "items/TieSlurItem.h"
 #include "model/NChord.h"
 #include "model/NoteObj.h"
+#include "model/Rest.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
@@ -93,7 +94,8 @@ QByteArray quarters(const TTime& t)
 
 // Every chord and rest of a staff's voice across the systems, as "onset:length"
 // in quarters ("r" before a rest, "i" before an invisible one, "~" after a
-// chord tied on), each system as long as its longest voice.
+// chord tied on, "^" or "v" after a rest drawn on the staff above or below),
+// each system as long as its longest voice.
 QByteArrayList durationals(const Score& score, int stave, int voice)
 {
     QByteArrayList out;
@@ -112,6 +114,8 @@ QByteArrayList durationals(const Score& score, int stave, int voice)
                 item += quarters(start + o->time) + ":" + quarters(o->Duration());
                 if (o->Type() == NoteObj::TypeChord && static_cast<const NChord*>(o)->TieFlag(true))
                     item += "~";
+                if (o->Type() == NoteObj::TypeRest && static_cast<const Rest*>(o)->NotationStaff() != 0)
+                    item += static_cast<const Rest*>(o)->NotationStaff() < 0 ? "^" : "v";
                 out << item;
             }
         }
@@ -818,18 +822,34 @@ TEST_F(MusicXmlImportNotesTest, AnElisionKeepsItsOwnTextInsideTheSyllable)
     EXPECT_EQ(lossText(conversion.losses), "lyricElision 5");
 }
 
-// A rest that voice 1 writes on the lower staff stays on the upper staff,
-// the staff of its voice, after the half note before it; it is counted.
-TEST_F(MusicXmlImportNotesTest, ARestOnTheOtherStaffOfItsVoiceIsCounted)
+// A rest that a voice writes on the staff next to its own is drawn there:
+// voice 1's half rest of bar 1 below the upper staff, voice 5's quarter rest
+// of bar 2 above the lower staff. One two staves away (an organ's upper voice
+// on the pedal staff) stays on its voice's staff and is counted.
+TEST_F(MusicXmlImportNotesTest, ARestOnTheOtherStaffOfItsVoiceIsDrawnThere)
 {
-    const Score* score = open("notkept/rest_on_other_staff.musicxml");
-    ASSERT_NE(score, nullptr);
-    EXPECT_EQ(joined(durationals(*score, 0, 0)), joined({ "0:2", "r2:2", "4:4" }));
-    EXPECT_EQ(joined(durationals(*score, 1, 0)), joined({ "0:4", "4:4" }));
+    struct Case
+    {
+        const char* fixture;
+        QByteArrayList upper, lower;
+        const char* losses;
+    };
+    const Case cases[] = {
+        { "notes_rest_on_other_staff.musicxml", { "0:2", "r2:2v", "4:4" }, { "0:4", "4:2", "r6:1^", "7:1" }, "" },
+        { "notkept/rest_on_other_staff.musicxml", { "0:2", "r2:2", "4:4" }, { "0:4", "4:4" },
+          "restOnOtherStaff 1" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const Score* score = open(c.fixture);
+        ASSERT_NE(score, nullptr);
+        EXPECT_EQ(joined(durationals(*score, 0, 0)), joined(c.upper));
+        EXPECT_EQ(joined(durationals(*score, 1, 0)), joined(c.lower));
 
-    const musicxmltest::Conversion conversion = convert("notkept/rest_on_other_staff.musicxml");
-    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
-    EXPECT_EQ(lossText(conversion.losses), "restOnOtherStaff 1");
+        const musicxmltest::Conversion conversion = convert(c.fixture);
+        ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+        EXPECT_EQ(lossText(conversion.losses), c.losses);
+    }
 }
 
 // Notes, staves and chord symbols the score holds otherwise than the file
