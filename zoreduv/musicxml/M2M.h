@@ -287,6 +287,9 @@ public:
         // Bit s: the voice writes on staff s + 1 while it writes on another
         // staff of the part at the same time (in some measure of the system).
         int together = 0;
+        // The voice's last note (or chord) so far begins a tie: a tie
+        // that goes on into the next system when the system ends here.
+        bool tiedOver = false;
     };
 
     struct PartRecord
@@ -337,6 +340,8 @@ public:
         // (its number within that staff; -1 none).
         int together = 0;
         int alsoOn[MaxStaves] = { -1, -1, -1, -1, -1, -1 };
+        // The voice's last note in the system begins a tie.
+        bool tiedOver = false;
     };
 
     struct VoiceSlot
@@ -595,6 +600,11 @@ private:
     bool scanMeasures();
     bool scanMeasureRow();
     int countVoiceStaff(const XmlNode& element, PartRecord& part);
+    // Keeps in stats whether the voice's last note so far begins a tie.
+    static void surveyTieOver(const XmlNode& note, VoiceStats& stats);
+    // The staff voice that voice v of part p had on staff s in the system
+    // before, where its last note there begins a tie; -1 otherwise.
+    int previousStaffVoice(int p, int v, int s) const;
     bool doVoiceMapping();
     bool doVoiceMappingFinalize();
     bool surveyMeasureChild(const XmlNode& child, PartRecord& part, int& surveyStaff);

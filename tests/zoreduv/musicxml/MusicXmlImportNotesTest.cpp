@@ -167,6 +167,38 @@ QByteArrayList headLines(const XmlNode& score)
     return out;
 }
 
+// The chords of every staff voice of a score XML that has some, system by
+// system: "system layout voice: heads", the heads as headLines gives them
+// and the chords apart by " | ".
+QByteArrayList staffVoiceChords(const XmlNode& score)
+{
+    QByteArrayList out;
+    int s = 0;
+    for (const XmlNode& system : musicxmltest::elementsAt(score, "systems/system")) {
+        ++s;
+        for (const XmlNode& staff : musicxmltest::elementsAt(system, "staves/staff")) {
+            int v = 0;
+            for (const XmlNode& voice : musicxmltest::elementsAt(staff, "voices/voice")) {
+                QByteArrayList chords;
+                for (const XmlNode& chord : musicxmltest::elementsAt(voice, "noteObjects/chord")) {
+                    QByteArrayList heads;
+                    for (const XmlNode& head : musicxmltest::elementsAt(chord, "heads/head")) {
+                        const XmlNode tie = head.firstChild("tie");
+                        heads << attr(head, "pitch") + (attr(tie, "end") == "true" ? " end" : "")
+                                     + (attr(tie, "begin") == "true" ? " begin" : "");
+                    }
+                    chords << heads.join(", ");
+                }
+                if (!chords.isEmpty())
+                    out << QByteArray::number(s) + " " + attr(staff, "layout") + " " + QByteArray::number(v) + ": "
+                               + chords.join(" | ");
+                ++v;
+            }
+        }
+    }
+    return out;
+}
+
 // A score XML whose chords' heads edit changes, called per chord in order
 // with the chord's index and its "head" elements.
 QByteArray editedHeads(const QByteArray& scoreXml, const std::function<void(int, QList<QDomElement>&)>& edit)
@@ -981,6 +1013,21 @@ TEST_F(MusicXmlImportNotesTest, OnlyATieIntoAChordWithoutItsPitchIsLost)
         EXPECT_EQ(joined(headLines(conversion.score)), joined(c.heads));
         EXPECT_EQ(lossText(conversion.losses), c.losses);
     }
+}
+
+// The score ties a system's last chord of a staff voice to the next system's
+// first chord of the same staff voice. Voice 5 keeps its staff voice over the
+// break, where its D tie goes on, although voice 2 (which had the first staff
+// voice before it) moves to the upper staff: the lower staff's first voice
+// stays empty in the second system. Nothing is counted.
+TEST_F(MusicXmlImportNotesTest, AVoiceKeepsItsStaffVoiceWhereItsTieGoesOverASystemBreak)
+{
+    const musicxmltest::Conversion conversion = convert("notes_ties_over_system_break.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    EXPECT_EQ(joined(staffVoiceChords(conversion.score)),
+              joined({ "1 P1 0: C6", "1 P1-2 0: B3 begin", "1 P1-2 1: D4 begin", "2 P1 0: D6 | E6",
+                       "2 P1 1: B3 end | G5 | A5 | B5 | C6", "2 P1-2 1: D4 end | E4" }));
+    EXPECT_EQ(lossText(conversion.losses), "");
 }
 
 // A chord that ties one head of two draws that head's tie alone; a tie set
