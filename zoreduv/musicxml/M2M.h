@@ -605,6 +605,11 @@ private:
     // The staff voice that voice v of part p had on staff s in the system
     // before, where its last note there begins a tie; -1 otherwise.
     int previousStaffVoice(int p, int v, int s) const;
+    // The staff voices (on staff s of part p) that voices keep from the
+    // system before, per voice in kept (-1: none), and as a mask of taken
+    // numbers.
+    int keptStaffVoices(int p, int s, const std::array<VoiceMapEntry, MaxVoices>& map,
+                        std::array<int, MaxVoices>& kept) const;
     bool doVoiceMapping();
     bool doVoiceMappingFinalize();
     bool surveyMeasureChild(const XmlNode& child, PartRecord& part, int& surveyStaff);

@@ -529,6 +529,26 @@ int M2M::previousStaffVoice(int p, int v, int s) const
     return before.tiedOver && before.notes > 0 && before.staffInPart == s ? before.voiceInStaff : -1;
 }
 
+int M2M::keptStaffVoices(int p, int s, const std::array<VoiceMapEntry, MaxVoices>& map,
+                         std::array<int, MaxVoices>& kept) const
+{
+    // A voice whose tie goes on from the system before keeps its staff
+    // voice there, where it is free: the score ties a system's last chord
+    // of a staff voice to the next system's first chord of the same staff
+    // voice.
+    kept.fill(-1);
+    int taken = 0;
+    for (int v = 0; v < m_score.parts[size_t(p)].voiceCount; ++v) {
+        const VoiceMapEntry& entry = map[size_t(v)];
+        const int before = entry.staffInPart == s && entry.notes > 0 ? previousStaffVoice(p, v, s) : -1;
+        if (before >= 0 && (taken & (1 << before)) == 0) {
+            kept[size_t(v)] = before;
+            taken |= 1 << before;
+        }
+    }
+    return taken;
+}
+
 bool M2M::doVoiceMapping()
 {
     const int p = m_column.part;
@@ -610,22 +630,10 @@ bool M2M::doVoiceMapping()
     for (int s = 0; s < part.staffCount; ++s) {
         if (part.staves[s].hidden)
             continue;
-        // A voice whose tie goes on from the system before keeps its staff
-        // voice there, where it is free: the score ties a system's last
-        // chord of a staff voice to the next system's first chord of the
-        // same staff voice. The other voices take the free numbers in voice
-        // order.
+        // The voices that keep their staff voice take theirs first; the
+        // others take the free numbers in voice order.
         std::array<int, MaxVoices> kept;
-        kept.fill(-1);
-        int taken = 0;
-        for (int v = 0; v < part.voiceCount; ++v) {
-            const VoiceMapEntry& entry = map[size_t(v)];
-            const int before = entry.staffInPart == s && entry.notes > 0 ? previousStaffVoice(p, v, s) : -1;
-            if (before >= 0 && (taken & (1 << before)) == 0) {
-                kept[size_t(v)] = before;
-                taken |= 1 << before;
-            }
-        }
+        int taken = keptStaffVoices(p, s, map, kept);
         auto nextFree = [&taken]() {
             int next = 0;
             while (next < MaxStaffVoices && (taken & (1 << next)) != 0)
