@@ -221,7 +221,8 @@ def split_measures(events, meter):
                 close()
             for k in range(ev.bars):
                 single = Event("note", step=0, dots=0, ratio=None, bars=1, grace=False, hidden=ev.hidden,
-                               tempo=ev.tempo, heads=[], harmonies=ev.harmonies, measure_rest=True)
+                               tempo=ev.tempo, heads=[], harmonies=ev.harmonies, measure_rest=True,
+                               notation_staff=getattr(ev, "notation_staff", None))
                 single.duration = bar if bar else Fraction(1)
                 single.time = ev.time + k * single.duration
                 if k == 0 and ev.bars > 1:

@@ -850,6 +850,18 @@ class TheNotesAsWritten(ScriptTestCase):
                          [("C5", "1", "1"), ("G3", "2", "1"), ("rest", "2", "1"),
                           ("C4", "1", "5"), ("rest", "1", "5"), ("C3", "2", "5")])
 
+    def test_a_bar_rest_drawn_on_the_other_staff_is_written_on_it(self):
+        layouts = ('<staffLayout description="P1"><instrument name="" abbrev="" pairName="Klavier" /></staffLayout>'
+                   '<staffLayout description="P1-2"><instrument name="" abbrev="" /></staffLayout>')
+        bar_rest = '<rest><duration base="1" /><display churchStyle="true" notationStaff="down" /></rest>'
+        xml = score([system(staff("P1", voice('<timeSign time="3/4" />', bar_rest)),
+                            staff("P1-2", voice('<timeSign time="3/4" />', chord("1/2", "C4", dots=1))))])
+        xml = xml.replace('<staffLayout description="S"><instrument name="" abbrev="" /></staffLayout>', layouts)
+        root = self.export(xml)
+        notes = root.findall("part/measure/note")
+        self.assertEqual([(n.find("rest") is not None, n.findtext("staff"), n.findtext("voice")) for n in notes],
+                         [(True, "2", "1"), (False, "2", "5")])
+
     def test_a_bar_between_invisible_meters_stays_one_long_bar(self):
         v = voice('<timeSign time="3/4" />', chord("1/2", "C5", dots=1), '<timeSign time="4/4" invisible="true" />',
                   *[chord("1/4", "D5") for _ in range(4)], '<timeSign time="3/4" invisible="true" />',

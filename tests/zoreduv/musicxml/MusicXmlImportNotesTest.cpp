@@ -855,8 +855,8 @@ TEST_F(MusicXmlImportNotesTest, AnElisionKeepsItsOwnTextInsideTheSyllable)
 }
 
 // A rest that a voice writes on the staff next to its own is drawn there:
-// voice 1's half rest of bar 1 below the upper staff, voice 5's quarter rest
-// of bar 2 above the lower staff. One two staves away (an organ's upper voice
+// voice 1's half rest of bar 1 and its bar rest of bar 3 below the upper
+// staff, voice 5's quarter rest of bar 2 above the lower staff. One two staves away (an organ's upper voice
 // on the pedal staff) stays on its voice's staff and is counted.
 TEST_F(MusicXmlImportNotesTest, ARestOnTheOtherStaffOfItsVoiceIsDrawnThere)
 {
@@ -867,7 +867,8 @@ TEST_F(MusicXmlImportNotesTest, ARestOnTheOtherStaffOfItsVoiceIsDrawnThere)
         const char* losses;
     };
     const Case cases[] = {
-        { "notes_rest_on_other_staff.musicxml", { "0:2", "r2:2v", "4:4" }, { "0:4", "4:2", "r6:1^", "7:1" }, "" },
+        { "notes_rest_on_other_staff.musicxml", { "0:2", "r2:2v", "4:4", "r8:4v" },
+          { "0:4", "4:2", "r6:1^", "7:1", "8:4" }, "" },
         { "notkept/rest_on_other_staff.musicxml", { "0:2", "r2:2", "4:4" }, { "0:4", "4:4" },
           "restOnOtherStaff 1" },
     };
