@@ -70,6 +70,13 @@ def lyrics_of_chord(element, hyphens):
     return out
 
 
+def _drawn_staff(element):
+    """A chord or rest of the voice drawn on the staff above or below its
+    own: "up" or "down" (None on its own)."""
+    display = element.find("display")
+    return display.get("notationStaff") if display is not None else None
+
+
 def voice_events(note_objects):
     events = []
     hyphens = {}
@@ -107,9 +114,7 @@ def voice_events(note_objects):
             beam = e.find("beam")
             event.split = beam is not None and beam.get("group") == "split"
             event.small = _attr_bool(e.find("display"), "small")
-            # A chord of the voice drawn on the staff above or below its own.
-            event.notation_staff = (e.find("display").get("notationStaff")
-                                    if e.find("display") is not None else None)
+            event.notation_staff = _drawn_staff(e)
             event.shapes = [head.get("shape") for head in heads.findall("head")] if heads is not None else []
             articulation = e.find("articulation")
             event.articulations = (articulation.get("type") or "").split() if articulation is not None else []
@@ -119,6 +124,7 @@ def voice_events(note_objects):
             event = _durational(e, "note")
             event.harmonies = harmonies_of_draw_objects(e)
             event.marks = marks_of_draw_objects(e)
+            event.notation_staff = _drawn_staff(e)
             if event.bars:
                 event.duration = Fraction(0)  # one bar each, set when the bars are known
             events.append(event)
@@ -215,7 +221,8 @@ def split_measures(events, meter):
                 close()
             for k in range(ev.bars):
                 single = Event("note", step=0, dots=0, ratio=None, bars=1, grace=False, hidden=ev.hidden,
-                               tempo=ev.tempo, heads=[], harmonies=ev.harmonies, measure_rest=True)
+                               tempo=ev.tempo, heads=[], harmonies=ev.harmonies, measure_rest=True,
+                               notation_staff=getattr(ev, "notation_staff", None))
                 single.duration = bar if bar else Fraction(1)
                 single.time = ev.time + k * single.duration
                 if k == 0 and ev.bars > 1:

@@ -313,6 +313,9 @@ public:
         // Bit s: the voice writes on staff s + 1 while it writes on another
         // staff of the part at the same time (in some measure of the system).
         int together = 0;
+        // The voice's last note (or chord) so far begins a tie: a tie
+        // that goes on into the next system when the system ends here.
+        bool tiedOver = false;
     };
 
     struct PartRecord
@@ -363,6 +366,8 @@ public:
         // (its number within that staff; -1 none).
         int together = 0;
         int alsoOn[MaxStaves] = { -1, -1, -1, -1, -1, -1 };
+        // The voice's last note in the system begins a tie.
+        bool tiedOver = false;
     };
 
     struct VoiceSlot
@@ -505,6 +510,7 @@ public:
         bool grace = false, invisible = false, small = false, churchStyle = false;
         int measureCount = 0;
         bool belowShortest = false;   // a 512th or 1024th: shorter than the score's 1/256
+        int notationStaff = 0;        // a rest drawn on the staff above (1) or below (2) its voice's
         QByteArray verses[MaxVerses];
         int syllabic[MaxVerses] = {};
         std::vector<DrawInfo> requests;   // in reading order; written newest first
@@ -670,6 +676,16 @@ private:
     bool scanMeasures();
     bool scanMeasureRow();
     int countVoiceStaff(const XmlNode& element, PartRecord& part);
+    // Keeps in stats whether the voice's last note so far begins a tie.
+    static void surveyTieOver(const XmlNode& note, VoiceStats& stats);
+    // The staff voice that voice v of part p had on staff s in the system
+    // before, where its last note there begins a tie; -1 otherwise.
+    int previousStaffVoice(int p, int v, int s) const;
+    // The staff voices (on staff s of part p) that voices keep from the
+    // system before, per voice in kept (-1: none), and as a mask of taken
+    // numbers.
+    int keptStaffVoices(int p, int s, const std::array<VoiceMapEntry, MaxVoices>& map,
+                        std::array<int, MaxVoices>& kept) const;
     bool doVoiceMapping();
     bool doVoiceMappingFinalize();
     bool surveyMeasureChild(const XmlNode& child, PartRecord& part, int& surveyStaff);
@@ -1031,6 +1047,7 @@ private:
     // tuplet, which the file writes to make up its rounding of their
     // durations: written already, the clocks move past it; else d.
     PartTime forwardPastTupletSplit(VoiceSlot& slot, PartTime d);
+    static void writeNotationStaff(XmlNode& element, int notationStaff);
     // Counts what a written durational lasts less than its duration says
     // into its voice's shortfall: written short on purpose (a tuplet the
     // score has no count for, a note without a type), or a type shorter by

@@ -447,16 +447,7 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     writeDurationalContent(note, element, *slot);
     if (!note.grace)
         addShortfall(stave, voice, element, note, m_column.writtenShort || typeless);
-    if (chord.notationStaff != 0) {
-        XmlNode display = element.firstChild("display");
-        if (display.isEmpty())
-            display = element.addChild("display", element.firstChild("lyric").isEmpty()
-                                                      ? (element.firstChild("drawObjects").isEmpty()
-                                                             ? -1
-                                                             : element.firstChild("drawObjects").indexInParent())
-                                                      : element.firstChild("lyric").indexInParent());
-        mxSet(display, "notationStaff", chord.notationStaff == 1 ? "up" : "down");
-    }
+    writeNotationStaff(element, chord.notationStaff);
     if (chord.stem != 0 || chord.graceSlash || chord.tremolo > 0) {
         XmlNode stem = element.addChild("stem");
         if (chord.stem != 0)
@@ -511,6 +502,22 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     flushPendingBarline(stave, voice);
     chord.clear();
     note.clear();
+}
+
+// A chord or rest drawn on the staff above (1) or below (2) its voice's:
+// its "display" says so (written before its syllables and marks).
+void M2M::writeNotationStaff(XmlNode& element, int notationStaff)
+{
+    if (notationStaff == 0)
+        return;
+    XmlNode display = element.firstChild("display");
+    if (display.isEmpty())
+        display = element.addChild("display", element.firstChild("lyric").isEmpty()
+                                                  ? (element.firstChild("drawObjects").isEmpty()
+                                                         ? -1
+                                                         : element.firstChild("drawObjects").indexInParent())
+                                                  : element.firstChild("lyric").indexInParent());
+    mxSet(display, "notationStaff", notationStaff == 1 ? "up" : "down");
 }
 
 void M2M::countTiesIntoOtherPitches(const XmlNode& score)
@@ -749,10 +756,12 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
         const int pieces = breves + (remainder.base.isEmpty() ? 0 : 1);
         for (int i = 0; i < pieces; ++i) {
             NoteInfo value;
-            if (i == 0)
+            if (i == 0) {
                 value = note;
-            else
+            } else {
                 value.invisible = note.invisible;
+                value.notationStaff = note.notationStaff;
+            }
             value.base = i < breves ? QByteArray("2/1") : remainder.base;
             value.dots = i < breves ? 0 : remainder.dots;
             value.duration = i < breves ? PartTime::breves(1, divisionsOf(m_column.part)).at : remainder.duration;
@@ -824,6 +833,7 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
     m_column.writtenShort = false;
     m_column.writtenSplit = false;
     writeDurationalContent(note, element, *slot);
+    writeNotationStaff(element, note.notationStaff);
     if (!filler)
         addShortfall(stave, voice, element, note, m_column.writtenShort);
     slot->time.move(noteLength(note.duration));

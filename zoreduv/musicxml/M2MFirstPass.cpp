@@ -490,6 +490,7 @@ bool M2M::scanMeasureRow()
                 if (mxIs(child, "note")) {
                     const int v = qBound(0, mxInt(child.firstChild("voice")) - 1, MaxVoices - 1);
                     part.voices[v].together |= together[size_t(v)];
+                    surveyTieOver(child, part.voices[v]);
                 }
             }
         }
@@ -505,6 +506,47 @@ bool M2M::scanMeasureRow()
     if (m_score.systemCount >= 0 && m_score.systems[size_t(m_score.systemCount)].open)
         return doVoiceMappingFinalize();
     return true;
+}
+
+void M2M::surveyTieOver(const XmlNode& note, VoiceStats& stats)
+{
+    if (!note.firstChild("grace").isEmpty())
+        return;
+    bool begins = false;
+    for (XmlNode tie = note.firstChild("tie"); !tie.isEmpty(); tie = tie.nextSibling("tie"))
+        begins = begins || mxAttrIs(tie, "type", "start");
+    if (note.firstChild("chord").isEmpty())
+        stats.tiedOver = begins;
+    else
+        stats.tiedOver = stats.tiedOver || begins;
+}
+
+int M2M::previousStaffVoice(int p, int v, int s) const
+{
+    if (m_score.systemCount < 1)
+        return -1;
+    const VoiceMapEntry& before = m_score.systems[size_t(m_score.systemCount - 1)].map[size_t(p)][size_t(v)];
+    return before.tiedOver && before.notes > 0 && before.staffInPart == s ? before.voiceInStaff : -1;
+}
+
+int M2M::keptStaffVoices(int p, int s, const std::array<VoiceMapEntry, MaxVoices>& map,
+                         std::array<int, MaxVoices>& kept) const
+{
+    // A voice whose tie goes on from the system before keeps its staff
+    // voice there, where it is free: the score ties a system's last chord
+    // of a staff voice to the next system's first chord of the same staff
+    // voice.
+    kept.fill(-1);
+    int taken = 0;
+    for (int v = 0; v < m_score.parts[size_t(p)].voiceCount; ++v) {
+        const VoiceMapEntry& entry = map[size_t(v)];
+        const int before = entry.staffInPart == s && entry.notes > 0 ? previousStaffVoice(p, v, s) : -1;
+        if (before >= 0 && (taken & (1 << before)) == 0) {
+            kept[size_t(v)] = before;
+            taken |= 1 << before;
+        }
+    }
+    return taken;
 }
 
 bool M2M::doVoiceMapping()
@@ -562,6 +604,7 @@ bool M2M::doVoiceMapping()
             entry.staffInPart = main;
             entry.notes = stats.notes[main];
             entry.together = hidden ? 0 : stats.together & ~(1 << main);
+            entry.tiedOver = stats.tiedOver;
             if (stats.stemmed > 0) {
                 if (stats.down > 0.8 * stats.stemmed)
                     entry.stem = 2;
@@ -587,19 +630,29 @@ bool M2M::doVoiceMapping()
     for (int s = 0; s < part.staffCount; ++s) {
         if (part.staves[s].hidden)
             continue;
-        int next = 0;
+        // The voices that keep their staff voice take theirs first; the
+        // others take the free numbers in voice order.
+        std::array<int, MaxVoices> kept;
+        int taken = keptStaffVoices(p, s, map, kept);
+        auto nextFree = [&taken]() {
+            int next = 0;
+            while (next < MaxStaffVoices && (taken & (1 << next)) != 0)
+                ++next;
+            if (next < MaxStaffVoices)
+                taken |= 1 << next;
+            return next < MaxStaffVoices ? next : -1;
+        };
         for (int v = 0; v < part.voiceCount; ++v) {
             VoiceMapEntry& entry = map[size_t(v)];
             if (entry.staffInPart == s && entry.notes > 0) {
-                entry.voiceInStaff = next < MaxStaffVoices ? next : -1;
+                entry.voiceInStaff = kept[size_t(v)] >= 0 ? kept[size_t(v)] : nextFree();
             } else if (entry.notes > 0 && (entry.together & (1 << s)) != 0) {
                 // The voice writes here while it writes on its own staff:
                 // these notes get a staff voice of their own, in voice order.
-                entry.alsoOn[s] = next < MaxStaffVoices ? next : -1;
+                entry.alsoOn[s] = nextFree();
             } else {
                 continue;
             }
-            ++next;
             StaffRecord& staff = part.staves[s];
             staff.layoutIndex = staffLayoutIndex(p, s);
             if (staff.layoutIndex >= 0 && staff.layoutIndex < int(system.st.size())) {

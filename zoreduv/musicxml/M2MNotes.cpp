@@ -653,15 +653,20 @@ void M2M::readNoteVoice(const XmlNode& noteElement, const XmlNode& child, NoteRe
     if (otherStaff && home && !home->noteObjects.isEmpty()) {
         walk.stave = homeStave;
         walk.voice = newVoice;
+        // The score draws a note or a rest on the staff above or below its
+        // voice's, not further away.
+        const int drawnOn = staff < mapped.staffInPart ? 1 : 2;
+        const bool held = qAbs(staff - mapped.staffInPart) <= 1;
         if (walk.chordState == StateChord) {
-            // The score draws a note on the staff above or below
-            // its voice's, not further away.
-            chord.notationStaff = staff < mapped.staffInPart ? 1 : 2;
-            if (qAbs(staff - mapped.staffInPart) > 1)
+            chord.notationStaff = drawnOn;
+            if (!held)
                 lose(MusicXmlLossKind::headOnStaffNotHeld);
+        } else if (walk.chordState == StateRest) {
+            if (held)
+                walk.note.notationStaff = drawnOn;
+            else
+                lose(MusicXmlLossKind::restOnOtherStaff); // drawn on its voice's staff
         }
-        else if (walk.chordState == StateRest)
-            lose(MusicXmlLossKind::restOnOtherStaff); // drawn on its voice's staff
     } else {
         walk.stave = newStave;
         walk.voice = newVoice;

@@ -339,17 +339,30 @@ void M2M::openSystemStaves()
         openVoice(entry.staffInPart, entry.voiceInStaff, entry.stem);
         return;
     }
-    // Staff by staff and there in voice order, so that the staves come in
-    // their order and every staff gets its voices in the order of their
-    // numbers (a voice writing on two staves at once opens one on each).
+    // Staff by staff and there in the order of the staff voices' numbers,
+    // so that the staves come in their order and every staff gets its
+    // voices in the order of their numbers (a voice writing on two staves
+    // at once opens one on each). A number no voice takes (a voice that
+    // keeps its number from the system before, where a tie goes on, leaves
+    // the numbers below it to the others) is an empty voice.
     for (int s = 0; s < MaxStaves; ++s) {
+        std::array<int, MaxStaffVoices> stems;
+        stems.fill(-1);
+        int count = 0;
         for (int v = 0; v < part.voiceCount; ++v) {
             const VoiceMapEntry& entry = system.map[size_t(p)][size_t(v)];
+            int slot = -1;
             if (entry.staffInPart == s && entry.voiceInStaff >= 0 && entry.target >= 0 && entry.notes > 0)
-                openVoice(s, entry.voiceInStaff, entry.stem);
+                slot = entry.voiceInStaff;
             else if (entry.alsoOn[s] >= 0)
-                openVoice(s, entry.alsoOn[s], entry.stem);
+                slot = entry.alsoOn[s];
+            if (slot >= 0) {
+                stems[size_t(slot)] = entry.stem;
+                count = qMax(count, slot + 1);
+            }
         }
+        for (int slot = 0; slot < count; ++slot)
+            openVoice(s, slot, qMax(0, stems[size_t(slot)]));
         // A shown staff without a voice of its own (visited by a voice of
         // another staff, or empty) gets one.
         const int m = s < part.staffCount ? staffLayoutIndex(p, s) : -1;

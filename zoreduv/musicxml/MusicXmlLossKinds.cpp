@@ -161,7 +161,7 @@ constexpr MusicXmlLossKindTable kMusicXmlLossKinds = { {
     { MUSICXML_LOSS_KIND(restOnOtherStaff), false, MusicXmlLossSide::importConverter,
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Pause auf dem anderen System ihrer Stimme (auf dem eigenen)"),
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Pausen auf dem anderen System ihrer Stimme (auf dem eigenen)"),
-      "a rest on another staff than its voice's, drawn on its voice's own" },
+      "a rest two staves or more from its voice's, drawn on its voice's own" },
     { MUSICXML_LOSS_KIND(invisibleNoteWithoutType), false, MusicXmlLossSide::importConverter,
       QT_TRANSLATE_NOOP("ZoreduvImpl", "unsichtbare Note ohne Notenwert (ihre Zeit bleibt)"),
       QT_TRANSLATE_NOOP("ZoreduvImpl", "unsichtbare Noten ohne Notenwert (ihre Zeit bleibt)"),

@@ -838,20 +838,38 @@ class TheNotesAsWritten(ScriptTestCase):
         measures = root.findall("part/measure")
         self.assertEqual([self.notes(m) for m in measures], [["C4:2", "grace D4", "grace E4"], ["F4:2"]])
 
-    def test_a_chord_drawn_on_the_other_staff_is_written_on_it(self):
+    def test_a_chord_or_rest_drawn_on_the_other_staff_is_written_on_it(self):
         layouts = ('<staffLayout description="P1"><instrument name="" abbrev="" pairName="Klavier" /></staffLayout>'
                    '<staffLayout description="P1-2"><instrument name="" abbrev="" /></staffLayout>')
         down = chord("1/4", "G4", display='<display notationStaff="down" />')
         up = chord("1/4", "C5", display='<display notationStaff="up" />')
-        xml = score([system(staff("P1", voice('<timeSign time="2/4" />', chord("1/4", "C6"), down)),
-                            staff("P1-2", voice('<timeSign time="2/4" />', up, chord("1/4", "C4"))))])
+        rest_down = '<rest><duration base="1/4" /><display notationStaff="down" /></rest>'
+        rest_up = '<rest><duration base="1/4" /><display notationStaff="up" /></rest>'
+        xml = score([system(staff("P1", voice('<timeSign time="3/4" />', chord("1/4", "C6"), down, rest_down)),
+                            staff("P1-2", voice('<timeSign time="3/4" />', up, rest_up, chord("1/4", "C4"))))])
         xml = xml.replace('<staffLayout description="S"><instrument name="" abbrev="" /></staffLayout>', layouts)
         root = self.export(xml)
         measures = root.findall("part/measure")
         self.assertEqual(len(measures), 1)
-        self.assertEqual([(n.findtext("pitch/step") + n.findtext("pitch/octave"), n.findtext("staff"),
-                           n.findtext("voice")) for n in measures[0].findall("note")],
-                         [("C5", "1", "1"), ("G3", "2", "1"), ("C4", "1", "5"), ("C3", "2", "5")])
+
+        def sound(n):
+            return n.findtext("pitch/step") + n.findtext("pitch/octave") if n.find("pitch") is not None else "rest"
+
+        self.assertEqual([(sound(n), n.findtext("staff"), n.findtext("voice")) for n in measures[0].findall("note")],
+                         [("C5", "1", "1"), ("G3", "2", "1"), ("rest", "2", "1"),
+                          ("C4", "1", "5"), ("rest", "1", "5"), ("C3", "2", "5")])
+
+    def test_a_bar_rest_drawn_on_the_other_staff_is_written_on_it(self):
+        layouts = ('<staffLayout description="P1"><instrument name="" abbrev="" pairName="Klavier" /></staffLayout>'
+                   '<staffLayout description="P1-2"><instrument name="" abbrev="" /></staffLayout>')
+        bar_rest = '<rest><duration base="1" /><display churchStyle="true" notationStaff="down" /></rest>'
+        xml = score([system(staff("P1", voice('<timeSign time="3/4" />', bar_rest)),
+                            staff("P1-2", voice('<timeSign time="3/4" />', chord("1/2", "C4", dots=1))))])
+        xml = xml.replace('<staffLayout description="S"><instrument name="" abbrev="" /></staffLayout>', layouts)
+        root = self.export(xml)
+        notes = root.findall("part/measure/note")
+        self.assertEqual([(n.find("rest") is not None, n.findtext("staff"), n.findtext("voice")) for n in notes],
+                         [(True, "2", "1"), (False, "2", "5")])
 
     def test_a_bar_between_invisible_meters_stays_one_long_bar(self):
         v = voice('<timeSign time="3/4" />', chord("1/2", "C5", dots=1), '<timeSign time="4/4" invisible="true" />',

@@ -303,6 +303,57 @@ void readNoteLines(const QDomElement& measure, qint64 divisions, QStringList& ou
     }
 }
 
+// Every rest a MusicXML file shows (hidden ones and forwards left out) as
+// "part P bar B staff S at O lasts D", bars counted in file order, onsets
+// and lengths in quarters; sorted.
+QStringList shownRests(const QByteArray& bytes)
+{
+    QStringList out;
+    QDomDocument document;
+    if (!document.setContent(bytes))
+        return { QStringLiteral("not XML") };
+    int p = 0;
+    for (QDomElement part = document.documentElement().firstChildElement(QStringLiteral("part")); !part.isNull();
+         part = part.nextSiblingElement(QStringLiteral("part")), ++p) {
+        qint64 divisions = 1;
+        int bar = 0;
+        for (QDomElement measure = part.firstChildElement(QStringLiteral("measure")); !measure.isNull();
+             measure = measure.nextSiblingElement(QStringLiteral("measure")), ++bar) {
+            qint64 position = 0;
+            for (QDomElement c = measure.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+                const qint64 duration = directText(c.firstChildElement(QStringLiteral("duration"))).toLongLong();
+                if (c.tagName() == QLatin1String("attributes")) {
+                    const qint64 value = directText(c.firstChildElement(QStringLiteral("divisions"))).toLongLong();
+                    if (value > 0) {
+                        position = position * value / divisions;
+                        divisions = value;
+                    }
+                } else if (c.tagName() == QLatin1String("backup")) {
+                    position = qMax<qint64>(0, position - duration);
+                } else if (c.tagName() == QLatin1String("forward")) {
+                    position += duration;
+                } else if (c.tagName() == QLatin1String("note")
+                           && c.firstChildElement(QStringLiteral("chord")).isNull()
+                           && c.firstChildElement(QStringLiteral("grace")).isNull()) {
+                    if (!c.firstChildElement(QStringLiteral("rest")).isNull()
+                        && c.attribute(QStringLiteral("print-object")) != QLatin1String("no")) {
+                        const QDomElement staff = c.firstChildElement(QStringLiteral("staff"));
+                        out << QStringLiteral("part %1 bar %2 staff %3 at %4 lasts %5")
+                                   .arg(p)
+                                   .arg(bar + 1)
+                                   .arg(staff.isNull() ? QStringLiteral("1") : directText(staff),
+                                        Quarters::of(position, divisions).text(),
+                                        Quarters::of(duration, divisions).text());
+                    }
+                    position += duration;
+                }
+            }
+        }
+    }
+    out.sort();
+    return out;
+}
+
 MusicXmlMusic readMusicXml(const QByteArray& bytes)
 {
     MusicXmlMusic music;
@@ -1098,6 +1149,33 @@ TEST(MusicXmlExportRoundTrip, TupletsWithoutACountOfTheScoreKeepTheirBars)
                   barLines(original.lines.first().value(b)).toStdString());
     }
     EXPECT_TRUE(trip.after.shape.startsWith(QStringLiteral("bars 5,"))) << trip.after.shape.toStdString();
+    ScoreFileContainer::setMessageHandler(previous);
+}
+
+// The export shows the rests the file shows, each on the staff the file puts
+// it on (a voice's rest on the other staff stays there), and no others.
+TEST(MusicXmlExportRoundTrip, RestsComeBackOnTheStaffTheFileWritesThem)
+{
+    ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
+    const auto previous = ScoreFileContainer::setMessageHandler(&musicxmltest::quietMessages);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Zoreduv library(QStringLiteral("de"));
+    const char* const fixtures[] = {
+        "notes_rest_on_other_staff.musicxml",
+    };
+    int n = 0;
+    for (const char* fixture : fixtures) {
+        SCOPED_TRACE(fixture);
+        const Trip trip = exportAndReopen(library, dir, QString::fromLatin1(fixture), n);
+        ASSERT_TRUE(trip.failure.isEmpty()) << trip.failure.toStdString();
+        const QStringList original = shownRests(musicXmlBytes(musicxmltest::fixturePath(QString::fromLatin1(fixture))));
+        ASSERT_FALSE(original.isEmpty());
+        const QStringList exported =
+            shownRests(musicxmltest::readFile(dir.filePath(QStringLiteral("written%1.musicxml").arg(n))));
+        EXPECT_EQ(exported.join(QLatin1Char('\n')).toStdString(), original.join(QLatin1Char('\n')).toStdString());
+        ++n;
+    }
     ScoreFileContainer::setMessageHandler(previous);
 }
 

@@ -16,6 +16,7 @@
 #include "items/TieSlurItem.h"
 #include "model/NChord.h"
 #include "model/NoteObj.h"
+#include "model/Rest.h"
 #include "model/Stave.h"
 #include "model/System.h"
 #include "model/VozOvudo.h"
@@ -93,7 +94,8 @@ QByteArray quarters(const TTime& t)
 
 // Every chord and rest of a staff's voice across the systems, as "onset:length"
 // in quarters ("r" before a rest, "i" before an invisible one, "~" after a
-// chord tied on), each system as long as its longest voice.
+// chord tied on, "^" or "v" after a rest drawn on the staff above or below),
+// each system as long as its longest voice.
 QByteArrayList durationals(const Score& score, int stave, int voice)
 {
     QByteArrayList out;
@@ -112,6 +114,8 @@ QByteArrayList durationals(const Score& score, int stave, int voice)
                 item += quarters(start + o->time) + ":" + quarters(o->Duration());
                 if (o->Type() == NoteObj::TypeChord && static_cast<const NChord*>(o)->TieFlag(true))
                     item += "~";
+                if (o->Type() == NoteObj::TypeRest && static_cast<const Rest*>(o)->NotationStaff() != 0)
+                    item += static_cast<const Rest*>(o)->NotationStaff() < 0 ? "^" : "v";
                 out << item;
             }
         }
@@ -159,6 +163,38 @@ QByteArrayList headLines(const XmlNode& score)
                          + (attr(tie, "begin") == "true" ? " begin" : "");
         }
         out << heads.join(", ");
+    }
+    return out;
+}
+
+// The chords of every staff voice of a score XML that has some, system by
+// system: "system layout voice: heads", the heads as headLines gives them
+// and the chords apart by " | ".
+QByteArrayList staffVoiceChords(const XmlNode& score)
+{
+    QByteArrayList out;
+    int s = 0;
+    for (const XmlNode& system : musicxmltest::elementsAt(score, "systems/system")) {
+        ++s;
+        for (const XmlNode& staff : musicxmltest::elementsAt(system, "staves/staff")) {
+            int v = 0;
+            for (const XmlNode& voice : musicxmltest::elementsAt(staff, "voices/voice")) {
+                QByteArrayList chords;
+                for (const XmlNode& chord : musicxmltest::elementsAt(voice, "noteObjects/chord")) {
+                    QByteArrayList heads;
+                    for (const XmlNode& head : musicxmltest::elementsAt(chord, "heads/head")) {
+                        const XmlNode tie = head.firstChild("tie");
+                        heads << attr(head, "pitch") + (attr(tie, "end") == "true" ? " end" : "")
+                                     + (attr(tie, "begin") == "true" ? " begin" : "");
+                    }
+                    chords << heads.join(", ");
+                }
+                if (!chords.isEmpty())
+                    out << QByteArray::number(s) + " " + attr(staff, "layout") + " " + QByteArray::number(v) + ": "
+                               + chords.join(" | ");
+                ++v;
+            }
+        }
     }
     return out;
 }
@@ -930,18 +966,35 @@ TEST_F(MusicXmlImportNotesTest, AnElisionKeepsItsOwnTextInsideTheSyllable)
     EXPECT_EQ(lossText(conversion.losses), "lyricElision 5");
 }
 
-// A rest that voice 1 writes on the lower staff stays on the upper staff,
-// the staff of its voice, after the half note before it; it is counted.
-TEST_F(MusicXmlImportNotesTest, ARestOnTheOtherStaffOfItsVoiceIsCounted)
+// A rest that a voice writes on the staff next to its own is drawn there:
+// voice 1's half rest of bar 1 and its bar rest of bar 3 below the upper
+// staff, voice 5's quarter rest of bar 2 above the lower staff. One two staves away (an organ's upper voice
+// on the pedal staff) stays on its voice's staff and is counted.
+TEST_F(MusicXmlImportNotesTest, ARestOnTheOtherStaffOfItsVoiceIsDrawnThere)
 {
-    const Score* score = open("notkept/rest_on_other_staff.musicxml");
-    ASSERT_NE(score, nullptr);
-    EXPECT_EQ(joined(durationals(*score, 0, 0)), joined({ "0:2", "r2:2", "4:4" }));
-    EXPECT_EQ(joined(durationals(*score, 1, 0)), joined({ "0:4", "4:4" }));
+    struct Case
+    {
+        const char* fixture;
+        QByteArrayList upper, lower;
+        const char* losses;
+    };
+    const Case cases[] = {
+        { "notes_rest_on_other_staff.musicxml", { "0:2", "r2:2v", "4:4", "r8:4v" },
+          { "0:4", "4:2", "r6:1^", "7:1", "8:4" }, "" },
+        { "notkept/rest_on_other_staff.musicxml", { "0:2", "r2:2", "4:4" }, { "0:4", "4:4" },
+          "restOnOtherStaff 1" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const Score* score = open(c.fixture);
+        ASSERT_NE(score, nullptr);
+        EXPECT_EQ(joined(durationals(*score, 0, 0)), joined(c.upper));
+        EXPECT_EQ(joined(durationals(*score, 1, 0)), joined(c.lower));
 
-    const musicxmltest::Conversion conversion = convert("notkept/rest_on_other_staff.musicxml");
-    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
-    EXPECT_EQ(lossText(conversion.losses), "restOnOtherStaff 1");
+        const musicxmltest::Conversion conversion = convert(c.fixture);
+        ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+        EXPECT_EQ(lossText(conversion.losses), c.losses);
+    }
 }
 
 // Notes, staves and chord symbols the score holds otherwise than the file
@@ -1073,6 +1126,21 @@ TEST_F(MusicXmlImportNotesTest, OnlyATieIntoAChordWithoutItsPitchIsLost)
         EXPECT_EQ(joined(headLines(conversion.score)), joined(c.heads));
         EXPECT_EQ(lossText(conversion.losses), c.losses);
     }
+}
+
+// The score ties a system's last chord of a staff voice to the next system's
+// first chord of the same staff voice. Voice 5 keeps its staff voice over the
+// break, where its D tie goes on, although voice 2 (which had the first staff
+// voice before it) moves to the upper staff: the lower staff's first voice
+// stays empty in the second system. Nothing is counted.
+TEST_F(MusicXmlImportNotesTest, AVoiceKeepsItsStaffVoiceWhereItsTieGoesOverASystemBreak)
+{
+    const musicxmltest::Conversion conversion = convert("notes_ties_over_system_break.musicxml");
+    ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+    EXPECT_EQ(joined(staffVoiceChords(conversion.score)),
+              joined({ "1 P1 0: C6", "1 P1-2 0: B3 begin", "1 P1-2 1: D4 begin", "2 P1 0: D6 | E6",
+                       "2 P1 1: B3 end | G5 | A5 | B5 | C6", "2 P1-2 1: D4 end | E4" }));
+    EXPECT_EQ(lossText(conversion.losses), "");
 }
 
 // A chord that ties one head of two draws that head's tie alone; a tie set
