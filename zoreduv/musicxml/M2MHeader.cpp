@@ -429,12 +429,14 @@ void M2M::writeHeaderTitles(const XmlNode& root, XmlNode& score, const PageRecor
     }
 }
 
-// What the words of one credit pass on to the words after them. Every
-// formatting attribute the words do not give is carried over from the words
-// before; words with a place of their own (default-x or default-y, or the
-// credit's first) begin a block of lines there, and words without one
-// continue the block: on the line of the words before, or, after a line
-// break or with an alignment of their own, on the line below it.
+// What the words of one credit pass on to the words after them. Words with
+// a place of their own (default-x or default-y, or the credit's first) begin
+// a block of lines there; words without one continue the block, on the line
+// of the words before or, after a line break or with an alignment of their
+// own, on the line below it, and take every formatting attribute they do
+// not give from the words before (placed words take only the size and the
+// alignments from them, their font family, weight and style being their
+// own).
 struct M2M::CreditLines
 {
     const PageRecord* page = nullptr;
