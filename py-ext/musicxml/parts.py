@@ -33,6 +33,7 @@ def read_parts(root):
     piece's time: a staff that starts in a later system starts there, not at
     the beginning."""
     names = {}
+    order = {}   # description -> place of its staff layout in the score's list
     layout = root.find("layout")
     staves = layout.find("staves") if layout is not None else None
     if staves is not None:
@@ -41,6 +42,7 @@ def read_parts(root):
             instrument = staff_layout.find("instrument")
             name = (instrument.get("name") if instrument is not None else "") or ""
             names[description] = name or description
+            order.setdefault(description, len(order))
     parts = []
     by_key = {}
     tempo_marks = []   # (system index, tempo) at a system start
@@ -67,11 +69,7 @@ def read_parts(root):
             if part is None:
                 part = Part(key, names.get(layout_name, layout_name))
                 by_key[key] = part
-                # A staff that enters in a later system takes its place
-                # there: above the first staff below it that came before.
-                below = [by_key[k] for k in keys[position + 1:] if k in by_key and by_key[k] is not part]
-                at = min((parts.index(p) for p in below), default=len(parts))
-                parts.insert(at, part)
+                parts.insert(_entry_place(parts, part, [by_key.get(k) for k in keys], position, order), part)
             part.systems.add(index)
             voices = staff.find("voices")
             voice_elements = voices.findall("voice") if voices is not None else []
@@ -107,6 +105,28 @@ def read_parts(root):
         for events in part.voices:
             assign_times(events)
     return parts
+
+
+def _entry_place(parts, part, shown, position, order):
+    """Where a staff that enters in a later system goes among the parts so
+    far: below the staves its system shows above it and above those it
+    shows below it; where that leaves a choice (the system shows no staff
+    that came before on one side, as a choir entering alone after a piano's
+    prelude), by the order of the score's staff layouts. shown holds the
+    parts of the system's staves (None for one not met yet), position the
+    entering staff's place among them."""
+    above = [parts.index(p) for p in shown[:position] if p is not None and p is not part]
+    below = [parts.index(p) for p in shown[position + 1:] if p is not None and p is not part]
+    low = max(above, default=-1) + 1
+    high = min(below, default=len(parts))
+    rank = order.get(part.key[0])
+    if rank is None:
+        return high
+    for at in range(low, high):
+        other = order.get(parts[at].key[0])
+        if other is not None and (other, parts[at].key[1]) > (rank, part.key[1]):
+            return at
+    return high
 
 
 def _add_hidden_staves(parts, by_key, names):
@@ -271,7 +291,10 @@ def _fill_gaps(parts):
     their meters) the other voices have in that time, whole-bar rests where
     a gap covers a whole bar, hidden ones in a voice whose staff plays, and
     the meter the bars have where it is not the voice's own."""
-    grid = _bar_grid(parts)
+    # The bars of a time are those of the staves shown then: a staff that
+    # enters in a later system (resting until then) is read after the staves
+    # of the systems before, whatever its place among the parts.
+    grid = _bar_grid(sorted(parts, key=lambda part: min(part.systems, default=float("inf"))))
     starts = sorted(grid)
 
     def meter_at(time, fallback):

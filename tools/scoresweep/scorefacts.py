@@ -13,7 +13,12 @@ compares, as one JSON object on standard output:
   (staff, voice, onset, duration, pitches, ties, tuplets, grace, lyrics), its
   time and key signature where the effective one changes, its repeat
   barlines and dynamics; the endings, slurs and wedges of the score by the
-  notes or places they begin and end at. Without music21 "music" is null.
+  notes or places they begin and end at. Without music21 "music" is null and
+  "readerMissing" says why it could not be imported.
+
+A file the readers refuse gives exit code 1 and, on standard output, the
+object {"refused": "<exception's type>: <its text>"} (on standard error the
+reader may have written warnings of its own before).
 
 Onsets and durations are quarter lengths written as fractions ("1/3"). A
 note whose <duration> is its notated value rounded to the file's divisions
@@ -96,7 +101,8 @@ def frac(value):
 
 
 def load_music21():
-    """music21, or None when PYTHONPATH does not reach it."""
+    """(music21, None), or (None, why) when it cannot be imported: PYTHONPATH does not reach it or a
+    library it needs is missing (why is the import error's type and text)."""
     # The stored copy of the reader lacks its table of tuning scales; a stand-in
     # for that module lets the rest load.
     stub = 'music21.scale.scala.scl'
@@ -109,9 +115,14 @@ def load_music21():
         import warnings
         warnings.simplefilter('ignore')
         import music21  # noqa: F401
-        return music21
-    except ImportError:
-        return None
+        return music21, None
+    except ImportError as error:
+        return None, error_text(error)
+
+
+def error_text(error):
+    """An exception as one line: its type and its own text."""
+    return ('%s: %s' % (type(error).__name__, ' '.join(str(error).split()))).rstrip(': ')
 
 
 def pitch_names(element):
@@ -509,10 +520,12 @@ def music(path, music21, raw_parts):
 def facts(path):
     root = read_xml(path)
     result = {'parts': part_list(root), 'layout': layout(root), 'music': None}
-    music21 = load_music21()
+    music21, missing = load_music21()
     if music21 is not None:
         result['music'] = music(path, music21, result['parts'])
         result['reader'] = 'music21 ' + music21.__version__
+    else:
+        result['readerMissing'] = missing
     return result
 
 
@@ -523,7 +536,11 @@ def main(argv):
     try:
         result = facts(argv[0])
     except Exception as error:  # a file the readers refuse is reported, not a crash of the sweep
-        sys.stderr.write('%s: %s: %s\n' % (argv[0], type(error).__name__, error))
+        # The reader's own warnings may have gone to standard error before: the
+        # sweep takes the refusal from standard output.
+        sys.stderr.write('%s: %s\n' % (argv[0], error_text(error)))
+        json.dump({'refused': error_text(error)}, sys.stdout)
+        sys.stdout.write('\n')
         return 1
     json.dump(result, sys.stdout)
     sys.stdout.write('\n')

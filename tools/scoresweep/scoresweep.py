@@ -16,8 +16,12 @@ reported as a hang and the sweep goes on):
    it when PYTHONPATH reaches music21; else only parts and layout), compared
    by scorecompare.py, together with the two summaries of the score tool.
 
-It writes into DIR: `features.md` (per feature: scores that have it, that kept
-it, that did not, and the scores not judged), `scores.md` (per score: the
+A failed step is recorded with its reason: the score tool's message, and for a
+file the outside reader refuses, the exception's own text.
+
+It writes into DIR: `features.md` (per feature, the export's reopening first:
+scores that have it, that kept it, that did not, and the scores not judged;
+the exports that did not open again and why), `scores.md` (per score: the
 steps, the save's lost-objects count, the differences per feature),
 `differences.tsv` (score, feature, part, measure, what), `results.json` and
 the exports under `exports/`. The tables are written again as the sweep goes.
@@ -96,11 +100,31 @@ def run_step(command, timeout, env=None):
     return 'ok', 0, out, err
 
 
-def first_line(text):
-    for line in text.splitlines():
-        if line.strip():
-            return line.strip()[:200]
-    return ''
+def one_line(text, limit=1000):
+    """A message as one line, cut with "…" past the limit."""
+    line = ' '.join(part.strip() for part in text.splitlines() if part.strip())
+    return line if len(line) <= limit else line[:limit - 1] + '…'
+
+
+def tool_message(text):
+    """The score tool's message on standard error as one line: it says what failed on its first line and
+    why on the lines below ("Fehler beim Importieren von FILE:" and the import's reason)."""
+    return one_line(text)
+
+
+def reader_refusal(out, err):
+    """Why scorefacts.py gave no reading: the refusal it writes on standard output (the exception's type
+    and text), else the last line of its standard error (where a Python traceback ends with the exception;
+    the outside reader's own warnings come before it)."""
+    for line in out.splitlines():
+        try:
+            refused = json.loads(line).get('refused')
+        except (ValueError, AttributeError):
+            continue
+        if refused:
+            return one_line(refused)
+    lines = [line for line in err.splitlines() if line.strip()]
+    return one_line(lines[-1]) if lines else ''
 
 
 class Sweep:
@@ -131,7 +155,7 @@ class Sweep:
                     return json.load(stream), 'ok'
         status, _, out, err = run_step([sys.executable, FACTS, path], self.timeout, self.facts_env)
         if status != 'ok':
-            return None, '%s: %s' % (status, first_line(err))
+            return None, '%s: %s' % (status, reader_refusal(out, err))
         result = json.loads(out)
         if key:
             os.makedirs(self.cache, exist_ok=True)
@@ -186,7 +210,7 @@ class Sweep:
         steps = record['steps']
 
         status, _, out, err = run_step([self.tool, 'info', path], self.timeout, self.tool_env)
-        steps['info'] = status if status == 'ok' else '%s: %s' % (status, first_line(err))
+        steps['info'] = status if status == 'ok' else '%s: %s' % (status, tool_message(err))
         summary_original = scorecompare.parse_summary(out) if status == 'ok' else None
 
         export = os.path.join(self.out, 'exports', os.path.splitext(label)[0] + '.musicxml')
@@ -195,7 +219,7 @@ class Sweep:
         if os.path.exists(export):
             os.remove(export)
         status, _, out, err = run_step([self.tool, 'save', path, export, '--force'], self.timeout, self.tool_env)
-        steps['save'] = status if status == 'ok' else '%s: %s' % (status, first_line(err))
+        steps['save'] = status if status == 'ok' else '%s: %s' % (status, tool_message(err))
         if status == 'ok':
             record['lost'] = 0
             for line in out.splitlines():
@@ -211,11 +235,13 @@ class Sweep:
         if original is not None:
             record['present'] = sorted(scorecompare.present(original))
             record['reader'] = original.get('reader')
+            if original.get('readerMissing'):
+                record['readerMissing'] = original['readerMissing']
 
         summary_reopened = None
         if status == 'ok' and os.path.exists(export):
             status, _, out, err = run_step([self.tool, 'info', export], self.timeout, self.tool_env)
-            steps['reopen'] = status if status == 'ok' else '%s: %s' % (status, first_line(err))
+            steps['reopen'] = status if status == 'ok' else '%s: %s' % (status, tool_message(err))
             if status == 'ok':
                 summary_reopened = scorecompare.parse_summary(out)
                 if original is not None and original['layout']['given']:
@@ -231,9 +257,29 @@ class Sweep:
         return record
 
 
+REOPEN_STEPS = ('reopen', 'exportFacts')
+
+
+def export_refusals(record):
+    """The steps that did not open the score's export, the score tool's reopen and the outside reader's
+    reading, as (step, status)."""
+    return [(step, record['steps'][step]) for step in REOPEN_STEPS
+            if record['steps'].get(step, 'ok') != 'ok']
+
+
+def reopen_row(records):
+    """The row of the export itself: every score whose original the score tool opened has it; it is judged
+    where the save wrote an export, and kept where both the score tool and the outside reader open that."""
+    having = [r for r in records if r['steps'].get('info') == 'ok']
+    judged = [r for r in having if r['steps'].get('save') == 'ok' and all(s in r['steps'] for s in REOPEN_STEPS)]
+    kept = [r for r in judged if not export_refusals(r)]
+    return ('reopen', 'the export opens again in the score tool and in the outside reader', len(having),
+            len(kept), len(judged) - len(kept), len(having) - len(judged))
+
+
 def feature_table(records):
     """Rows (feature, description, with it, kept, not kept, not judged) over the records."""
-    rows = []
+    rows = [reopen_row(records)]
     for name, description in scorecompare.FEATURES:
         having = [r for r in records if name in r['present']]
         judged = [r for r in having if r['judged'] and (name not in scorecompare.MUSIC_FEATURES or r['reader'])]
@@ -250,11 +296,21 @@ def failed_step(record):
     return None
 
 
+def reader_missing(records):
+    """Why the outside reader could not be imported, when it read none of the scores; else None."""
+    if any(r['reader'] for r in records):
+        return None
+    return next((r['readerMissing'] for r in records if r.get('readerMissing')), None)
+
+
 def write_tables(out, records, total):
     records = sorted(records, key=lambda r: r['score'])
     lines = ['# Real-score sweep: per feature', '',
              '%d of %d scores swept; %d judged against their export.' % (
                  len(records), total, sum(1 for r in records if r['judged'])), '']
+    missing = reader_missing(records)
+    if missing:
+        lines += ['The outside reader could not be imported (%s): the music is not judged.' % missing, '']
     for kind in ('crash', 'hang', 'failed'):
         hit = [r['score'] for r in records if (failed_step(r) or ('', ''))[1].startswith(kind)]
         lines.append('- %s: %d%s' % (kind, len(hit), (' (' + ', '.join(hit[:8]) + (', ...' if len(hit) > 8 else '') + ')') if hit else ''))
@@ -264,6 +320,10 @@ def write_tables(out, records, total):
     lines += ['', '| feature | what | scores with it | kept | not kept | not judged |', '|---|---|---|---|---|---|']
     for name, description, having, kept, lost, unjudged in feature_table(records):
         lines.append('| %s | %s | %d | %d | %d | %d |' % (name, description, having, kept, lost, unjudged))
+    refused = [(r['score'], step, status) for r in records for step, status in export_refusals(r)]
+    if refused:
+        lines += ['', '## Exports not opened again', '', '| score | step | why |', '|---|---|---|']
+        lines += ['| %s | %s | %s |' % (score, step, status.replace('|', '/')) for score, step, status in refused]
     kinds = {}
     for r in records:
         for d in r['differences']:
@@ -366,8 +426,8 @@ def main(argv):
                     write_tables(args.out, records, total)
     write_tables(args.out, records, total)
     if not any(r['reader'] for r in records):
-        sys.stderr.write('scoresweep: music21 not reached through PYTHONPATH; judged by parts, layout '
-                         "and the score tool's summaries alone\n")
+        sys.stderr.write('scoresweep: music21 not reached through PYTHONPATH (%s); judged by parts, layout '
+                         "and the score tool's summaries alone\n" % (reader_missing(records) or 'no reading'))
     sys.stderr.write('scoresweep: tables in %s\n' % args.out)
     return 0
 

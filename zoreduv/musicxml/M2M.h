@@ -657,8 +657,17 @@ private:
     void settleSystemDistances(LayoutAnchors& anchors);
     static bool measuresHaveWidths(const XmlNode& root);
     void handleCredits(const XmlNode& root, XmlNode& score, const PageRecord& page);
-    void addPageText(XmlNode& score, const QByteArray& text, double x, double y, int height, bool bold, int align,
-                     const QByteArray& face = "Times New Roman", bool italic = false);
+    void writeHeaderTitles(const XmlNode& root, XmlNode& score, const PageRecord& page, double scale);
+    // One credit's words as they stand on the page (M2MHeader.cpp).
+    struct CreditLines;
+    void writeCredit(const XmlNode& credit, XmlNode& score, const PageRecord& page, double scale);
+    static void readCreditFormat(const XmlNode& words, CreditLines& lines, bool carried);
+    void writePlacedCreditWords(const XmlNode& words, XmlNode& score, CreditLines& lines);
+    void writeFollowingCreditWords(const XmlNode& words, XmlNode& score, CreditLines& lines);
+    void addCreditLine(const QByteArray& text, double y, XmlNode& score, CreditLines& lines);
+    static void liftCreditBlock(CreditLines& lines);
+    XmlNode addPageText(XmlNode& score, const QByteArray& text, double x, double y, int height, bool bold, int align,
+                        const QByteArray& face = "Times New Roman", bool italic = false);
 
     // ---- first pass (M2MFirstPass.cpp) --------------------------------------
     void normaliseBarlines(XmlNode& root);

@@ -346,8 +346,8 @@ bool M2M::measuresHaveWidths(const XmlNode& root)
     return count > 0;
 }
 
-void M2M::addPageText(XmlNode& score, const QByteArray& text, double x, double y, int height, bool bold, int align,
-                      const QByteArray& face, bool italic)
+XmlNode M2M::addPageText(XmlNode& score, const QByteArray& text, double x, double y, int height, bool bold, int align,
+                         const QByteArray& face, bool italic)
 {
     XmlNode pageObjects = score.firstChild("pageObjects");
     if (pageObjects.isEmpty())
@@ -372,45 +372,14 @@ void M2M::addPageText(XmlNode& score, const QByteArray& text, double x, double y
     XmlNode basic = drawObj.addChild("basic");
     mxAdd(basic, "oddPagesExceptFirst", "false");
     mxAdd(basic, "evenPages", "false");
+    return textNode;
 }
 
 void M2M::handleCredits(const XmlNode& root, XmlNode& score, const PageRecord& page)
 {
     const double scale = page.pageObjSpace > 0 ? page.normalSpace / page.pageObjSpace / 10 : 0.1;
     if (root.firstChild("credit").isEmpty()) {
-        XmlNode titleNode = root.firstChild("movement-title");
-        if (titleNode.isEmpty())
-            titleNode = root.firstChild("work").firstChild("work-title");
-        if (titleNode.isEmpty())
-            return;
-        double y = 45 / 10.0;
-        addPageText(score, mxText(titleNode), (page.width / 2 - page.leftMargin) * scale, y, 18, false, 0);
-        const XmlNode identification = root.firstChild("identification");
-        for (XmlNode c = identification.firstChild("creator"); !c.isEmpty(); c = c.nextSibling("creator")) {
-            if (!mxAttrIs(c, "type", "composer"))
-                continue;
-            y = y + 30 / 10.0 * 2;
-            addPageText(score, mxText(c), (page.width - page.leftMargin - page.rightMargin) * scale, y, 12, false, 2);
-            break;
-        }
-        // The lyricist or arranger on the composer's line at the left, the
-        // rights centred at the foot of the page.
-        const double creatorsY = 45 / 10.0 + 30 / 10.0 * 2;
-        for (XmlNode c = identification.firstChild("creator"); !c.isEmpty(); c = c.nextSibling("creator")) {
-            if ((mxAttrIs(c, "type", "lyricist") || mxAttrIs(c, "type", "arranger")) && *mxText(c)) {
-                addPageText(score, mxText(c), 0, creatorsY, 12, false, 1);
-                y = qMax(y, creatorsY);
-                break;
-            }
-        }
-        const XmlNode rights = identification.firstChild("rights");
-        if (!rights.isEmpty() && *mxText(rights))
-            addPageText(score, mxText(rights), (page.width / 2 - page.leftMargin) * scale,
-                        (page.height - page.topMargin - page.bottomMargin) * scale, 8, false, 0);
-        if (!m_score.layout.topGiven && !m_score.layout.topFromPrint && m_score.layout.systemsTop == 4) {
-            m_score.layout.systemsTop += int(y);
-            mxSet(m_score.layout.distancesSystems, "top", mxFormatInt(m_score.layout.systemsTop));
-        }
+        writeHeaderTitles(root, score, page, scale);
         return;
     }
     for (XmlNode credit = root.firstChild("credit"); !credit.isEmpty(); credit = credit.nextSibling("credit")) {
@@ -420,37 +389,198 @@ void M2M::handleCredits(const XmlNode& root, XmlNode& score, const PageRecord& p
             lose(MusicXmlLossKind::creditLaterPage);
             continue;
         }
-        int size = page.wordFont.size;
-        int justify = 1;
-        int halign = 1;
-        int shift = 0;
-        for (XmlNode words = credit.firstChild("credit-words"); !words.isEmpty();
-             words = words.nextSibling("credit-words")) {
-            if (words.hasAttribute("font-size")) {
-                const int s = mxIntAttr(words, "font-size");
-                if (s > 0 && s < 500)
-                    size = s;
-            }
-            const QByteArray face = words.hasAttribute("font-family") ? QByteArray(mxAttr(words, "font-family"))
-                                                                      : QByteArray("Times New Roman");
-            if (mxAttrIs(words, "justify", "center"))
-                justify = 0;
-            else if (mxAttrIs(words, "justify", "right"))
-                justify = 2;
-            if (words.hasAttribute("halign")) {
-                if (mxAttrIs(words, "halign", "center"))
-                    halign = 0;
-                else if (mxAttrIs(words, "halign", "right"))
-                    halign = 2;
-            } else {
-                halign = justify;
-            }
-            if (mxAttrIs(words, "valign", "top"))
-                shift = size * 10 / 4;
-            const double x = (justify == 2 ? -2 : 0) + (mxDoubleAttr(words, "default-x") - page.leftMargin) * scale;
-            const double y = (page.height - page.topMargin - mxDoubleAttr(words, "default-y") + shift) * scale;
-            addPageText(score, mxText(words), x, y, size, mxAttrIs(words, "font-weight", "bold"), halign, face,
-                        mxAttrIs(words, "font-style", "italic"));
+        writeCredit(credit, score, page, scale);
+    }
+}
+
+void M2M::writeHeaderTitles(const XmlNode& root, XmlNode& score, const PageRecord& page, double scale)
+{
+    XmlNode titleNode = root.firstChild("movement-title");
+    if (titleNode.isEmpty())
+        titleNode = root.firstChild("work").firstChild("work-title");
+    if (titleNode.isEmpty())
+        return;
+    double y = 45 / 10.0;
+    addPageText(score, mxText(titleNode), (page.width / 2 - page.leftMargin) * scale, y, 18, false, 0);
+    const XmlNode identification = root.firstChild("identification");
+    for (XmlNode c = identification.firstChild("creator"); !c.isEmpty(); c = c.nextSibling("creator")) {
+        if (!mxAttrIs(c, "type", "composer"))
+            continue;
+        y = y + 30 / 10.0 * 2;
+        addPageText(score, mxText(c), (page.width - page.leftMargin - page.rightMargin) * scale, y, 12, false, 2);
+        break;
+    }
+    // The lyricist or arranger on the composer's line at the left, the
+    // rights centred at the foot of the page.
+    const double creatorsY = 45 / 10.0 + 30 / 10.0 * 2;
+    for (XmlNode c = identification.firstChild("creator"); !c.isEmpty(); c = c.nextSibling("creator")) {
+        if ((mxAttrIs(c, "type", "lyricist") || mxAttrIs(c, "type", "arranger")) && *mxText(c)) {
+            addPageText(score, mxText(c), 0, creatorsY, 12, false, 1);
+            y = qMax(y, creatorsY);
+            break;
         }
     }
+    const XmlNode rights = identification.firstChild("rights");
+    if (!rights.isEmpty() && *mxText(rights))
+        addPageText(score, mxText(rights), (page.width / 2 - page.leftMargin) * scale,
+                    (page.height - page.topMargin - page.bottomMargin) * scale, 8, false, 0);
+    if (!m_score.layout.topGiven && !m_score.layout.topFromPrint && m_score.layout.systemsTop == 4) {
+        m_score.layout.systemsTop += int(y);
+        mxSet(m_score.layout.distancesSystems, "top", mxFormatInt(m_score.layout.systemsTop));
+    }
+}
+
+// What the words of one credit pass on to the words after them. Words with
+// a place of their own (default-x or default-y, or the credit's first) begin
+// a block of lines there; words without one continue the block, on the line
+// of the words before or, after a line break or with an alignment of their
+// own, on the line below it, and take every formatting attribute they do
+// not give from the words before (placed words take only the size and the
+// alignments from them, their font family, weight and style being their
+// own).
+struct M2M::CreditLines
+{
+    const PageRecord* page = nullptr;
+    double scale = 0.1;
+    int size = 10;
+    int justify = 1;     // 0 centre, 1 left, 2 right
+    int halign = 1;
+    int shift = 0;       // tenths a top-aligned credit is lowered by
+    QByteArray face = "Times New Roman";
+    bool bold = false;
+    bool italic = false;
+    // The block begun by the last placed words: their default-x, how far
+    // its lines rise from the place it was given (1 for a block aligned at
+    // its bottom, whose last line stands there, 0.5 for one aligned at its
+    // middle), and the text object and y of each of its lines.
+    double defaultX = 0;
+    double rise = 0;
+    std::vector<XmlNode> texts;
+    std::vector<double> ys;
+    int lineSize = 10;         // the font size of the block's last line
+    bool lineEnded = false;    // the words before ended with a line break
+};
+
+namespace {
+
+bool endsWithLineBreak(const QByteArray& text)
+{
+    return text.endsWith('\n') || text.endsWith('\r');
+}
+
+QByteArray withoutTrailingBreaks(QByteArray text)
+{
+    while (endsWithLineBreak(text))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+void M2M::writeCredit(const XmlNode& credit, XmlNode& score, const PageRecord& page, double scale)
+{
+    CreditLines lines;
+    lines.page = &page;
+    lines.scale = scale;
+    lines.size = page.wordFont.size;
+    for (XmlNode words = credit.firstChild("credit-words"); !words.isEmpty();
+         words = words.nextSibling("credit-words")) {
+        if (lines.texts.empty() || words.hasAttribute("default-x") || words.hasAttribute("default-y"))
+            writePlacedCreditWords(words, score, lines);
+        else
+            writeFollowingCreditWords(words, score, lines);
+    }
+    liftCreditBlock(lines);
+}
+
+void M2M::readCreditFormat(const XmlNode& words, CreditLines& lines, bool carried)
+{
+    if (words.hasAttribute("font-size")) {
+        const int s = mxIntAttr(words, "font-size");
+        if (s > 0 && s < 500)
+            lines.size = s;
+    }
+    if (words.hasAttribute("font-family"))
+        lines.face = mxAttr(words, "font-family");
+    else if (!carried)
+        lines.face = "Times New Roman";
+    if (mxAttrIs(words, "justify", "center"))
+        lines.justify = 0;
+    else if (mxAttrIs(words, "justify", "right"))
+        lines.justify = 2;
+    if (words.hasAttribute("halign")) {
+        if (mxAttrIs(words, "halign", "center"))
+            lines.halign = 0;
+        else if (mxAttrIs(words, "halign", "right"))
+            lines.halign = 2;
+    } else {
+        lines.halign = lines.justify;
+    }
+    if (mxAttrIs(words, "valign", "top"))
+        lines.shift = lines.size * 10 / 4;
+    if (words.hasAttribute("font-weight") || !carried)
+        lines.bold = mxAttrIs(words, "font-weight", "bold");
+    if (words.hasAttribute("font-style") || !carried)
+        lines.italic = mxAttrIs(words, "font-style", "italic");
+}
+
+void M2M::writePlacedCreditWords(const XmlNode& words, XmlNode& score, CreditLines& lines)
+{
+    liftCreditBlock(lines);
+    readCreditFormat(words, lines, false);
+    const PageRecord& page = *lines.page;
+    lines.defaultX = mxDoubleAttr(words, "default-x");
+    lines.rise = mxAttrIs(words, "valign", "bottom") ? 1 : mxAttrIs(words, "valign", "middle") ? 0.5 : 0;
+    const double y = (page.height - page.topMargin - mxDoubleAttr(words, "default-y") + lines.shift) * lines.scale;
+    addCreditLine(QByteArray(mxText(words)), y, score, lines);
+}
+
+void M2M::writeFollowingCreditWords(const XmlNode& words, XmlNode& score, CreditLines& lines)
+{
+    const bool ownAlignment = words.hasAttribute("justify") || words.hasAttribute("valign");
+    readCreditFormat(words, lines, true);
+    const QByteArray text = mxText(words);
+    XmlNode content = lines.texts.back().firstChild("content");
+    if (!lines.lineEnded && !ownAlignment) {
+        // The same line, in its font.
+        content.setText((QByteArray(mxText(content)) + text).constData());
+        lines.lineEnded = endsWithLineBreak(text);
+        return;
+    }
+    if (withoutTrailingBreaks(text).trimmed().isEmpty()) {
+        lines.lineEnded = lines.lineEnded || endsWithLineBreak(text);
+        return;
+    }
+    // The line break is the next line's place: the line before keeps its
+    // text without it.
+    const QByteArray before = withoutTrailingBreaks(mxText(content));
+    content.setText(before.constData());
+    const PageRecord& page = *lines.page;
+    const double tenthsPerMm = page.millimeters > 0 ? page.tenths / page.millimeters : 40 / 7.2;
+    // A line is 1.2 times the font size; a point is 25.4 / 72 mm.
+    const double lineHeight = lines.lineSize * 1.2 * 25.4 / 72 * tenthsPerMm * lines.scale;
+    const double y = lines.ys.back() + (before.count('\n') + 1) * lineHeight;
+    addCreditLine(text, y, score, lines);
+}
+
+void M2M::addCreditLine(const QByteArray& text, double y, XmlNode& score, CreditLines& lines)
+{
+    const double x = (lines.justify == 2 ? -2 : 0) + (lines.defaultX - lines.page->leftMargin) * lines.scale;
+    lines.texts.push_back(
+        addPageText(score, text, x, y, lines.size, lines.bold, lines.halign, lines.face, lines.italic));
+    lines.ys.push_back(y);
+    lines.lineSize = lines.size;
+    lines.lineEnded = endsWithLineBreak(text);
+}
+
+void M2M::liftCreditBlock(CreditLines& lines)
+{
+    if (lines.texts.size() > 1 && lines.rise > 0) {
+        const double lift = (lines.ys.back() - lines.ys.front()) * lines.rise;
+        for (size_t i = 0; i < lines.texts.size(); ++i)
+            mxSet(lines.texts[i], "y", mxTenth(lines.ys[i] - lift));
+    }
+    lines.texts.clear();
+    lines.ys.clear();
+    lines.lineEnded = false;
 }

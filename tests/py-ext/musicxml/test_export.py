@@ -466,11 +466,13 @@ class TheMusic(ScriptTestCase):
                        staff("B", voice(chord("1/2", "B4", dots=1))),
                        staff("C", voice(chord("1/2", "D3", dots=1))))
         root = self.export(score([first, second, third], layouts=("A", "B", "C")))
-        parts = {p.get("id"): p for p in root.findall("part")}
+        # The parts in the order of the score's staff layouts (which the third
+        # system shows), not in the order the first two systems meet them.
         ids = [p.get("id") for p in root.findall("part-list/score-part")]
-        self.assertEqual(ids, ["A", "C", "B"])
-        a, c, b = (root.findall("part")[i] for i in range(3))
-        self.assertEqual([len(p.findall("measure")) for p in (a, c, b)], [4, 4, 4])
+        self.assertEqual(ids, ["A", "B", "C"])
+        a, b, c = (root.findall("part")[i] for i in range(3))
+        self.assertEqual([p.get("id") for p in (a, b, c)], ids)
+        self.assertEqual([len(p.findall("measure")) for p in (a, b, c)], [4, 4, 4])
         self.assertEqual([self.notes(m) for m in b.findall("measure")],
                          [["R:3"], ["R:3"], ["G3:1", "A3:2"], ["B3:3."]])
         self.assertEqual(b.find("measure/attributes/time/beats").text, "3")

@@ -5,8 +5,12 @@ measure, and lets pass what the export may change (part ids, hidden rests,
 voice numbers); its reading of a file's parts and layout; and its run over a
 small folder with a stand-in for the score tool, where a hang, a crash and a
 refusal are reported and do not stop the sweep, and a changed export whose
-save reported nothing is counted as such. No outside reader is needed: the
-readings of the music are written here."""
+save reported nothing is counted as such; and whether each export opens
+again in the score tool and in the outside reader, a refusal told by the
+exception's own text (not by the warnings the reader writes first), and a
+reader that cannot be imported named with the reason. No outside reader is
+needed: the readings of the music are written here, and the readers that
+fail are stand-ins."""
 
 import copy
 import json
@@ -617,6 +621,143 @@ class SweepRun(unittest.TestCase):
         self.assertEqual(again['scores/renamed.xml']['differences'], records['scores/renamed.xml']['differences'])
         self.assertEqual(again['scores/hang.xml'], records['scores/hang.xml'])
 
+
+
+# A stand-in for the outside reader, found through PYTHONPATH as "music21": like the real one it warns on
+# standard error when it is imported, and it refuses every file with an exception of its own.
+STAND_IN_READER = {
+    '__init__.py': "import sys\n__version__ = '0.0'\n"
+                   "sys.stderr.write('reader: an optional package for drawing is missing;\\n'\n"
+                   "                 '        some functions may not work\\n')\n",
+    'musicxml/__init__.py': '',
+    'musicxml/xmlToM21.py': 'class MeasureParser:\n'
+                            '    def xmlDirectionTypeToSpanners(self, *a): return []\n'
+                            '    def xmlToDuration(self, *a): return None\n'
+                            '    def xmlToNote(self, *a): pass\n'
+                            '    def xmlBackup(self, *a): pass\n'
+                            '    def xmlForward(self, *a): pass\n',
+    'converter.py': 'class TimeSignatureException(Exception):\n    pass\n\n'
+                    'def parse(path, **options):\n'
+                    "    raise TimeSignatureException('Cannot process time signature 193/256')\n",
+    'dynamics.py': '', 'spanner.py': '', 'stream.py': '', 'bar.py': '',
+}
+
+# A stand-in for the outside reader that cannot be imported: a library it needs is missing.
+READER_WITHOUT_ITS_LIBRARY = {'__init__.py': 'import a_library_the_reader_needs\n'}
+
+# A stand-in for the score tool whose export of a score named "noreopen" it refuses to open again (saying
+# why on its second line, as the score tool does), whose export of "unreadable" is no XML, and which
+# refuses to save "nosave".
+REOPEN_TOOL = r"""
+import os, sys
+command, path = sys.argv[1], sys.argv[2]
+name = os.path.basename(path)
+export = path.endswith('.musicxml')
+if command == 'info':
+    if export and 'noreopen' in name:
+        sys.stderr.write('ondivo_score: Fehler beim Importieren von %s:\ndivisions 262080 lie outside 1 to 100000\n'
+                         % path)
+        sys.exit(1)
+    print('systems: 1')
+    print('bars: 5')
+elif command == 'save':
+    if 'nosave' in name:
+        sys.stderr.write('ondivo_score: the export failed\n')
+        sys.exit(1)
+    text = open(path).read()
+    open(sys.argv[3], 'w').write(text[:40] if 'unreadable' in name else text)
+    print('saved: ' + sys.argv[3])
+elif command == 'render':
+    sys.exit(1)
+"""
+
+
+def write_tree(folder, files):
+    for name, text in files.items():
+        path = os.path.join(folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, 'w') as stream:
+            stream.write(text)
+
+
+class ExportReopened(unittest.TestCase):
+    """Whether each export opens again, in the score tool and in the outside reader, and why not."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        root = self.dir.name
+        self.scores = os.path.join(root, 'scores')
+        os.makedirs(self.scores)
+        text = musicxml([('P1', 'Flute')], [bars(5)])
+        for name in ('good.xml', 'noreopen.xml', 'unreadable.xml', 'nosave.xml'):
+            with open(os.path.join(self.scores, name), 'w') as stream:
+                stream.write(text)
+        self.tool = os.path.join(root, 'reopen_tool')
+        with open(self.tool, 'w') as stream:
+            stream.write('#!' + sys.executable + REOPEN_TOOL)
+        os.chmod(self.tool, os.stat(self.tool).st_mode | stat.S_IXUSR)
+        self.out = os.path.join(root, 'out')
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def reader_env(self, files):
+        folder = os.path.join(self.dir.name, 'reader-%d' % len(os.listdir(self.dir.name)))
+        write_tree(os.path.join(folder, 'music21'), files)
+        env = without_music21()
+        env['PYTHONPATH'] = folder
+        return env
+
+    def test_a_refusal_of_the_outside_reader_is_its_exceptions_text_not_its_warnings(self):
+        import scoresweep
+        os.makedirs(self.out)
+        sweep = scoresweep.Sweep(self.tool, self.out, 20, None, without_music21(), self.reader_env(STAND_IN_READER))
+        path = os.path.join(self.scores, 'good.xml')
+        self.assertEqual(sweep.facts(path, False),
+                         (None, 'failed: TimeSignatureException: Cannot process time signature 193/256'))
+        # scorefacts.py says it on standard output; the warning stays on standard error.
+        proc = subprocess.run([sys.executable, os.path.join(TOOLS, 'scorefacts.py'), path], capture_output=True,
+                              text=True, env=self.reader_env(STAND_IN_READER))
+        self.assertEqual(proc.returncode, 1)
+        self.assertTrue(proc.stderr.startswith('reader: an optional package'), proc.stderr)
+        self.assertEqual(json.loads(proc.stdout),
+                         {'refused': 'TimeSignatureException: Cannot process time signature 193/256'})
+
+    def test_each_export_is_judged_by_whether_both_open_it_and_each_refusal_says_why(self):
+        proc = subprocess.run([sys.executable, os.path.join(TOOLS, 'scoresweep.py'), '--tool', self.tool,
+                               '--out', self.out, '--jobs', '2', '--timeout', '60', self.scores],
+                              capture_output=True, text=True, env=without_music21(), timeout=600)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        with open(os.path.join(self.out, 'results.json')) as stream:
+            records = {r['score']: r for r in json.load(stream)}
+        export = records['scores/noreopen.xml']['export']
+        self.assertEqual(records['scores/noreopen.xml']['steps']['reopen'],
+                         'failed: ondivo_score: Fehler beim Importieren von %s: divisions 262080 lie outside 1 to '
+                         '100000' % export)
+        self.assertEqual(records['scores/noreopen.xml']['steps']['exportFacts'], 'ok')
+        self.assertEqual(records['scores/unreadable.xml']['steps']['reopen'], 'ok')
+        self.assertTrue(records['scores/unreadable.xml']['steps']['exportFacts'].startswith('failed: ParseError: '),
+                        records['scores/unreadable.xml']['steps'])
+        with open(os.path.join(self.out, 'features.md')) as stream:
+            features = stream.read()
+        # Four originals opened; three exports written, of which one opens in both.
+        self.assertIn('| reopen | the export opens again in the score tool and in the outside reader '
+                      '| 4 | 1 | 2 | 1 |', features)
+        self.assertIn('| scores/noreopen.xml | reopen | failed: ondivo_score: Fehler beim Importieren von %s: '
+                      'divisions 262080 lie outside 1 to 100000 |' % export, features)
+        self.assertIn('| scores/unreadable.xml | exportFacts | failed: ParseError: ', features)
+        self.assertNotIn('| scores/good.xml | ', features)
+
+    def test_a_reader_that_cannot_be_imported_is_named_with_the_reason(self):
+        env = self.reader_env(READER_WITHOUT_ITS_LIBRARY)
+        proc = subprocess.run([sys.executable, os.path.join(TOOLS, 'scoresweep.py'), '--tool', self.tool,
+                               '--out', self.out, '--match', 'good', self.scores],
+                              capture_output=True, text=True, env=env, timeout=600)
+        self.assertEqual(proc.returncode, 0, proc.stderr)
+        reason = "ModuleNotFoundError: No module named 'a_library_the_reader_needs'"
+        self.assertIn('music21 not reached through PYTHONPATH (%s)' % reason, proc.stderr)
+        with open(os.path.join(self.out, 'features.md')) as stream:
+            self.assertIn('The outside reader could not be imported (%s)' % reason, stream.read())
 
 if __name__ == '__main__':
     sys.path.insert(0, os.path.join(SOURCE, 'tests', 'support'))

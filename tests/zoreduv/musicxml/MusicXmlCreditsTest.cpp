@@ -107,6 +107,51 @@ protected:
 
 using namespace musicxmlcreditstest;
 
+// Credit words without a position of their own follow the words before them
+// in their credit (credits_continued.musicxml): after a line break, or with
+// a justify of their own, one line lower (a line being 1.2 times the font
+// size before, 24 points 57.6 tenths at 7.05556 mm a staff of 40), in the
+// formatting carried over from the words before where they give none; else
+// on the same line, in the same text. A credit aligned at its bottom keeps
+// its last line where the credit stands, its lines above it. The places are
+// staff spaces from the top left margin corner (the page 1683.36 tenths high,
+// margins 85 and 113; a staff space 10 tenths), and the first words of a
+// credit stand where they always stood (a top-aligned one lowered by 2.5
+// tenths a point).
+TEST_F(MusicXmlCreditsTest, WordsWithoutAPlaceOfTheirOwnFollowTheWordsBefore)
+{
+    const musicxmltest::Conversion c =
+        musicxmltest::convert(musicxmltest::fixturePath(QStringLiteral("credits_continued.musicxml")), m_dir.path());
+    ASSERT_EQ(c.result, 0) << c.error.toStdString();
+    auto attr = [](const XmlNode& node, const char* name) {
+        const char* v = node.getAttribute(name);
+        return QByteArray(v ? v : "-");
+    };
+    QStringList texts;
+    for (const XmlNode& text : musicxmltest::elementsAt(c.score, QStringLiteral("pageObjects/drawObj/text"))) {
+        const XmlNode font = text.firstChild("font");
+        texts << QString::fromUtf8(attr(text, "x") + " " + attr(text, "y") + " " + attr(text, "align") + " "
+                                   + attr(font, "height") + " " + attr(font, "weight") + " " + attr(font, "italic")
+                                   + " " + QByteArray(text.firstChild("content").text()));
+    }
+    EXPECT_EQ(texts.join(QLatin1Char('\n')).toStdString(),
+              QStringList({
+                              // 1570.36 - 1570 + 60 tenths; one line of 24 points lower
+                              QStringLiteral("51.0 6.0 center 24 - - Sonate"),
+                              QStringLiteral("51.0 11.8 center 16 - - in C"),
+                              // the bold "53" on the line of "Op. ", in its font
+                              QStringLiteral("51.0 12.5 center 14 - - Op. 53"),
+                              // 1570.36 - 1440 for the dates, the name a line of 12 points above
+                              QStringLiteral("100.0 10.2 right 12 - - Clara Muster"),
+                              QString::fromUtf8("100.0 13.0 right 12 - - (1850\xE2\x80\x93" "1901)"),
+                              // two lines of 10 points, the third below them
+                              QString::fromUtf8("0.0 15.5 - 10 - - F\xC3\xBCr Anna\nin Freundschaft"),
+                              QStringLiteral("0.0 20.3 - 10 - true zum Geburtstag"),
+                          })
+                  .join(QLatin1Char('\n'))
+                  .toStdString());
+}
+
 // A string quartet whose credits carry no type, written in an order that is
 // not the reading order, with a work title, a composer and an arranger and
 // the rights: after a save as MusicXML the credits stand in reading order

@@ -1002,6 +1002,22 @@ Trip exportAndReopen(Zoreduv& library, const QTemporaryDir& dir, const QString& 
     return trip;
 }
 
+// The part list of a MusicXML document as "id name" entries in its order.
+QStringList partListOf(const QByteArray& xml)
+{
+    QDomDocument document;
+    QStringList out;
+    if (!document.setContent(xml))
+        return { QStringLiteral("(not a document)") };
+    const QDomNodeList parts = document.elementsByTagName(QStringLiteral("score-part"));
+    for (int i = 0; i < parts.count(); ++i) {
+        const QDomElement part = parts.at(i).toElement();
+        out << part.attribute(QStringLiteral("id")) + QLatin1Char(' ')
+                   + part.firstChildElement(QStringLiteral("part-name")).text();
+    }
+    return out;
+}
+
 } // namespace musicxmlexportroundtriptest
 
 using namespace musicxmlexportroundtriptest;
@@ -1175,6 +1191,32 @@ TEST(MusicXmlExportRoundTrip, RestsComeBackOnTheStaffTheFileWritesThem)
             shownRests(musicxmltest::readFile(dir.filePath(QStringLiteral("written%1.musicxml").arg(n))));
         EXPECT_EQ(exported.join(QLatin1Char('\n')).toStdString(), original.join(QLatin1Char('\n')).toStdString());
         ++n;
+    }
+    ScoreFileContainer::setMessageHandler(previous);
+}
+
+// The export writes its parts in the order of the file's part list, whichever
+// system each of them enters in: the choir above the piano also where the
+// first system holds the piano alone and the choir enters in a system that
+// hides the piano (sung alone), and where the choir enters beside it.
+TEST(MusicXmlExportRoundTrip, PartsKeepTheFilesOrderWhereverTheyEnter)
+{
+    ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
+    const auto previous = ScoreFileContainer::setMessageHandler(&musicxmltest::quietMessages);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Zoreduv library(QStringLiteral("de"));
+    const char* const fixtures[] = { "choir_enters_unaccompanied.musicxml", "choir_enters_later.musicxml" };
+    int n = 0;
+    for (const char* fixture : fixtures) {
+        SCOPED_TRACE(fixture);
+        const QStringList original = partListOf(musicXmlBytes(musicxmltest::fixturePath(QString::fromLatin1(fixture))));
+        ASSERT_EQ(original.size(), 3);
+        const Trip trip = exportAndReopen(library, dir, QString::fromLatin1(fixture), n);
+        ASSERT_TRUE(trip.failure.isEmpty()) << trip.failure.toStdString();
+        const QString written = dir.filePath(QStringLiteral("written%1.musicxml").arg(n++));
+        EXPECT_EQ(partListOf(musicxmltest::readFile(written)).join(QStringLiteral(", ")).toStdString(),
+                  original.join(QStringLiteral(", ")).toStdString());
     }
     ScoreFileContainer::setMessageHandler(previous);
 }
