@@ -138,7 +138,8 @@ class Sweep:
 
     def facts(self, path, cached):
         """scorefacts.py's reading of a file: (facts or None, status text). An original is kept in the
-        cache by its path, size and time, an export by its content; both with the reader's version."""
+        cache by its path, size and time, an export by its content; both with the reader's version, and
+        only when the outside reader read it."""
         key = None
         if self.cache:
             source = reader_version()
@@ -157,7 +158,9 @@ class Sweep:
         if status != 'ok':
             return None, '%s: %s' % (status, reader_refusal(out, err))
         result = json.loads(out)
-        if key:
+        # Only the outside reader's readings are kept: one made without it (its libraries not reached)
+        # would stand in for its reading in every later sweep.
+        if key and result.get('reader'):
             os.makedirs(self.cache, exist_ok=True)
             with open(os.path.join(self.cache, key + '.json'), 'w') as stream:
                 json.dump(result, stream)

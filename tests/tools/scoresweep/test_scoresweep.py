@@ -542,16 +542,26 @@ class SweepRun(unittest.TestCase):
 
     def test_a_fault_of_the_sweep_on_one_score_is_that_scores_failed_step(self):
         import scoresweep
-        # A cache "folder" that is a file: keeping a reading in it fails.
-        blocked = os.path.join(self.dir.name, 'blocked')
-        with open(blocked, 'w') as stream:
-            stream.write('a file\n')
-        sweep = scoresweep.Sweep(self.tool, self.out, 20, blocked, without_music21(), without_music21())
+        sweep = scoresweep.Sweep(self.tool, self.out, 20, None, without_music21(), without_music21())
+
+        def broken_reading(path, cached):
+            raise OSError('no room left for the reading of %s' % os.path.basename(path))
+        sweep.facts = broken_reading
         os.makedirs(self.out)
         record = sweep.judge('scores/set/good.xml', os.path.join(self.scores, 'set', 'good.xml'))
         self.assertTrue(record['steps']['sweep'].startswith('failed: '), record['steps'])
+        self.assertIn('no room left', record['steps']['sweep'])
         self.assertFalse(record['judged'])
         self.assertEqual(scoresweep.failed_step(record)[0], 'sweep')
+
+    def test_a_reading_made_without_the_outside_reader_is_not_kept_in_the_cache(self):
+        import scoresweep
+        cache = os.path.join(self.dir.name, 'cache')
+        sweep = scoresweep.Sweep(self.tool, self.out, 20, cache, without_music21(), without_music21())
+        facts, status = sweep.facts(os.path.join(self.scores, 'set', 'good.xml'), True)
+        self.assertEqual(status, 'ok')
+        self.assertIsNone(facts['music'])
+        self.assertEqual(os.listdir(cache) if os.path.isdir(cache) else [], [])
 
     def test_hangs_crashes_and_refusals_are_reported_and_every_score_is_judged(self):
         # The stand-in's hang sleeps an hour: the run ends within its limit only when the sweep cuts it.
