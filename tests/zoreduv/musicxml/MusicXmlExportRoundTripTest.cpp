@@ -926,8 +926,8 @@ QString runExport(const QString& base, const QString& target)
 
 
 // The tuplets of a MusicXML file note by note: "actual:normal" of each
-// note's time modification ("-" for none) with the tuplet starts and stops
-// its notations write.
+// shown note's time modification ("-" for none) with the tuplet starts and
+// stops its notations write (hidden rests that fill a voice's time aside).
 QString tupletsOfNotes(const QByteArray& musicXml)
 {
     QDomDocument document;
@@ -936,6 +936,8 @@ QString tupletsOfNotes(const QByteArray& musicXml)
     const QDomNodeList all = document.elementsByTagName(QStringLiteral("note"));
     for (int i = 0; i < all.count(); ++i) {
         const QDomElement note = all.at(i).toElement();
+        if (note.attribute(QStringLiteral("print-object")) == QLatin1String("no"))
+            continue;
         const QDomElement modification = note.firstChildElement(QStringLiteral("time-modification"));
         QString text = modification.isNull()
                            ? QStringLiteral("-")
@@ -1051,7 +1053,9 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
 
 // The export writes each note's tuplet as the file's ratio with the file's
 // brackets, also where the tuplet leaves the notes' time as written (four
-// sixteenths in the time of four, three eighths in the time of three).
+// sixteenths in the time of four, three eighths in the time of three), and
+// where the file leaves a note of the tuplet out (the bracket goes on over
+// the hidden rest that keeps its time).
 TEST(MusicXmlExportRoundTrip, TupletsComeBackWithTheFilesRatios)
 {
     ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
@@ -1061,6 +1065,7 @@ TEST(MusicXmlExportRoundTrip, TupletsComeBackWithTheFilesRatios)
     Zoreduv library(QStringLiteral("de"));
     const char* const fixtures[] = {
         "roundtrip/tuplets_without_change_of_time.musicxml",
+        "roundtrip/tuplet_over_open_time.musicxml",
     };
     int n = 0;
     for (const char* fixture : fixtures) {
