@@ -132,6 +132,15 @@ def _tuplet_marks(events):
             if remaining is not None:
                 remaining -= 1
             continue
+        if remaining is not None and group and ev.hidden and not ev.heads and ev.ratio != events[group[0]].ratio:
+            # So does a hidden rest of another value that makes up the time
+            # the file leaves open between the tuplet's notes: the bracket
+            # goes on over it.
+            remaining -= 1
+            if remaining < 0:
+                finish(False)
+                group, written, values, remaining = [], Fraction(0), set(), None
+            continue
         if not ev.ratio:
             finish(False)
             group, written, values, remaining = [], Fraction(0), set(), None

@@ -49,7 +49,9 @@ def tuplet_ratio(tuplet):
     if _attr_bool(tuplet, "prolong"):
         factor *= 2
     actual = 4 if tripartite and count == 2 else count
-    if factor == 0 or factor == actual:
+    # A tuplet whose notes last their written values (four in the time of
+    # four) still shows its number: it is written as such a ratio.
+    if factor == 0:
         return None
     if actual == 4 and count == 2 and factor % 2 == 0:
         # A duplet of dotted values: two notes in the time of three.

@@ -1006,9 +1006,15 @@ private:
     void writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice);
     // Counts as "tieIntoOtherPitch" each tie a head begins into the voice's
     // next chord (grace notes aside, across systems) that ends ties on other
-    // heads but lacks that pitch: the score draws no tie there.
+    // heads but lacks that pitch, and as "tieFromOtherPitch" each tie a head
+    // ends whose pitch the voice's chord before does not tie while it ties
+    // others: the score draws no tie there.
     void countTiesIntoOtherPitches(const XmlNode& score);
     void writeRest(NoteInfo& note, int stave, int voice, bool filler);
+    // Counts as "noteInsideVoice" a durational the file starts a 1/256 or
+    // more before its staff voice's notes of the measure end (a backup into
+    // the voice's own last note): the voice writes it after them.
+    void countStartInsideVoice(const VoiceSlot& slot);
     // The file's clock is its durations: a note without a tuplet whose type
     // (and dots) say another length than its duration gets the plain or
     // dotted value of its duration, where one has it.

@@ -352,6 +352,7 @@ void M2M::writeChord(ChordInfo& chord, NoteInfo& note, int stave, int voice)
     if (!note.grace) {
         endTupletSplitBefore(*slot, note);
         flushShortfallBefore(stave, voice, note);
+        countStartInsideVoice(*slot);
     }
     if (slot->time.before(partTime()))
         fillRestsSplit(stave, voice, partTime().since(slot->time, divisionsOf(m_column.part)));
@@ -550,25 +551,49 @@ void M2M::countTiesIntoOtherPitches(const XmlNode& score)
                      chord = chord.nextSibling("chord")) {
                     if (mxAttrIs(chord.firstChild("duration"), "noDuration", "true"))
                         continue;
-                    QVector<int> pitches, begins;
-                    bool ends = false;
+                    QVector<int> pitches, begins, stops;   // stops: the pitches its heads end ties on
                     for (XmlNode head = chord.firstChild("heads").firstChild("head"); !head.isEmpty();
                          head = head.nextSibling("head")) {
                         const XmlNode tie = head.firstChild("tie");
                         pitches << sounding(head);
-                        ends = ends || mxAttrIs(tie, "end", "true");
+                        if (mxAttrIs(tie, "end", "true"))
+                            stops << sounding(head);
                         if (mxAttrIs(tie, "begin", "true"))
                             begins << sounding(head);
                     }
+                    const bool ends = !stops.isEmpty();
                     for (int pitch : previous.begins) {
                         if (ends && !pitches.contains(pitch))
                             lose(MusicXmlLossKind::tieIntoOtherPitch);
+                    }
+                    // A head that ends a tie its voice's chord before does not
+                    // begin at its pitch, while that chord ties other heads on
+                    // (a tie from another voice's note).
+                    for (int pitch : stops) {
+                        if (!previous.begins.isEmpty() && !previous.begins.contains(pitch))
+                            lose(MusicXmlLossKind::tieFromOtherPitch);
                     }
                     previous.begins = begins;
                 }
             }
         }
     }
+}
+
+void M2M::countStartInsideVoice(const VoiceSlot& slot)
+{
+    if (!partTime().before(slot.time))
+        return;
+    // Where the voice's clock stands at this measure's start: a voice that
+    // ran past the bar before is no backup into its own note.
+    if (partTime().before(slot.time.minus(slot.measureTime)))
+        return;
+    // A backup of less than a 1/256 takes back what the file rounded its
+    // notes up by (the notes of a septuplet written a division long each):
+    // the score's values say their time exactly.
+    if (slot.time.minus(partTime()).before(PartTime{ 1, 64 }))
+        return;
+    lose(MusicXmlLossKind::noteInsideVoice);
 }
 
 void M2M::matchValueToDuration(NoteInfo& note) const
@@ -744,6 +769,7 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
     if (!filler) {
         endTupletSplitBefore(*slot, note);
         flushShortfallBefore(stave, voice, note);
+        countStartInsideVoice(*slot);
     }
     if (!filler && slot->time.before(partTime()))
         fillRestsSplit(stave, voice, partTime().since(slot->time, divisionsOf(m_column.part)));

@@ -241,6 +241,16 @@ constexpr MusicXmlLossKindTable kMusicXmlLossKinds = { {
       "a slur the file stops in its own voice where the score writes that voice as another staff voice than at its "
       "start (after a system break, or a note of the voice on the other staff): it spans as many notes of the staff "
       "voice it begins in as the file's voice has up to its stop" },
+    { MUSICXML_LOSS_KIND(tieFromOtherPitch), false, MusicXmlLossSide::importConverter,
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Haltebogenende ohne Anfang an seiner Tonhöhe in der Stimme"),
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Haltebogenenden ohne Anfang an ihrer Tonhöhe in der Stimme"),
+      "a tie end on a head whose pitch the voice's chord before does not tie while it ties others, such as a tie"
+      " from another voice's note: neither drawn nor written" },
+    { MUSICXML_LOSS_KIND(noteInsideVoice), false, MusicXmlLossSide::importConverter,
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Note oder Pause, die vor dem Ende der vorigen Note ihrer Stimme beginnt (nach ihr)"),
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten oder Pausen, die vor dem Ende der vorigen Note ihrer Stimme beginnen (nach ihr)"),
+      "a note or rest the file starts a 1/256 or more before its voice's note before it ends (a backup into the"
+      " voice's own note): written after that note" },
     { MUSICXML_LOSS_KIND(systemTooWide), false, MusicXmlLossSide::importEntry,
       QT_TRANSLATE_NOOP("ZoreduvImpl", "System mehr (ein System der Datei zu breit für die Seite)"),
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Systeme mehr (Systeme der Datei zu breit für die Seite)"),

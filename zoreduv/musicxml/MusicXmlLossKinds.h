@@ -72,6 +72,8 @@ enum class MusicXmlLossKind {
     durationRoundedByDivisions,
     slurJoinsVoices,
     slurOverVoiceChange,
+    tieFromOtherPitch,
+    noteInsideVoice,
     // Reported by the library's import once the score is laid out.
     systemTooWide,
     pageTooFull,

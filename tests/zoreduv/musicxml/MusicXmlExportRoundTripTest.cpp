@@ -976,6 +976,33 @@ QString runExport(const QString& base, const QString& target)
 }
 
 
+// The tuplets of a MusicXML file note by note: "actual:normal" of each
+// shown note's time modification ("-" for none) with the tuplet starts and
+// stops its notations write (hidden rests that fill a voice's time aside).
+QString tupletsOfNotes(const QByteArray& musicXml)
+{
+    QDomDocument document;
+    document.setContent(musicXml);
+    QStringList notes;
+    const QDomNodeList all = document.elementsByTagName(QStringLiteral("note"));
+    for (int i = 0; i < all.count(); ++i) {
+        const QDomElement note = all.at(i).toElement();
+        if (note.attribute(QStringLiteral("print-object")) == QLatin1String("no"))
+            continue;
+        const QDomElement modification = note.firstChildElement(QStringLiteral("time-modification"));
+        QString text = modification.isNull()
+                           ? QStringLiteral("-")
+                           : modification.firstChildElement(QStringLiteral("actual-notes")).text().trimmed()
+                                 + QLatin1Char(':')
+                                 + modification.firstChildElement(QStringLiteral("normal-notes")).text().trimmed();
+        const QDomNodeList marks = note.elementsByTagName(QStringLiteral("tuplet"));
+        for (int m = 0; m < marks.count(); ++m)
+            text += QLatin1Char(' ') + marks.at(m).toElement().attribute(QStringLiteral("type"));
+        notes << text;
+    }
+    return notes.join(QStringLiteral(", "));
+}
+
 // A fixture opened and saved as a score file, exported, and the export
 // opened again; failure says what went wrong on the way.
 struct Trip
@@ -1087,6 +1114,34 @@ TEST(MusicXmlExportRoundTrip, EveryFeatureComesBack)
                   before.content.join(QLatin1Char('\n')).toStdString())
             << "lost:\n" << missingLines(before.content, after.content).toStdString() << "\ngained:\n"
             << missingLines(after.content, before.content).toStdString();
+    }
+    ScoreFileContainer::setMessageHandler(previous);
+}
+
+// The export writes each note's tuplet as the file's ratio with the file's
+// brackets, also where the tuplet leaves the notes' time as written (four
+// sixteenths in the time of four, three eighths in the time of three), and
+// where the file leaves a note of the tuplet out (the bracket goes on over
+// the hidden rest that keeps its time).
+TEST(MusicXmlExportRoundTrip, TupletsComeBackWithTheFilesRatios)
+{
+    ONDIVO_REQUIRE_PRESENT(testsupport::missingSystemPython());
+    const auto previous = ScoreFileContainer::setMessageHandler(&musicxmltest::quietMessages);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Zoreduv library(QStringLiteral("de"));
+    const char* const fixtures[] = {
+        "roundtrip/tuplets_without_change_of_time.musicxml",
+        "roundtrip/tuplet_over_open_time.musicxml",
+    };
+    int n = 0;
+    for (const char* fixture : fixtures) {
+        SCOPED_TRACE(fixture);
+        const Trip trip = exportAndReopen(library, dir, QString::fromLatin1(fixture), n);
+        ASSERT_TRUE(trip.failure.isEmpty()) << trip.failure.toStdString();
+        const QString written = dir.filePath(QStringLiteral("written%1.musicxml").arg(n++));
+        EXPECT_EQ(tupletsOfNotes(musicxmltest::readFile(written)).toStdString(),
+                  tupletsOfNotes(musicXmlBytes(musicxmltest::fixturePath(QString::fromLatin1(fixture)))).toStdString());
     }
     ScoreFileContainer::setMessageHandler(previous);
 }

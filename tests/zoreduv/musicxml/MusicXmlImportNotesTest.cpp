@@ -1103,8 +1103,11 @@ TEST_F(MusicXmlImportNotesTest, ScoreFilesThatTieEveryHeadOfAChordStillDo)
 
 // Ties a file leaves open at one end are kept open (the export writes them
 // so); a tie into a chord that ties other heads but lacks the tied pitch is
-// drawn nowhere and counted as lost.
-TEST_F(MusicXmlImportNotesTest, OnlyATieIntoAChordWithoutItsPitchIsLost)
+// drawn nowhere and counted as lost, and so is a tie end whose pitch the
+// voice's chord before does not tie while it ties another (the tie of the
+// other voice's C into the upper voice's chord: the score keeps both ends
+// as the file writes them, and draws the E-flat's tie alone).
+TEST_F(MusicXmlImportNotesTest, OnlyATieIntoOrFromAChordWithoutItsPitchIsLost)
 {
     struct Case
     {
@@ -1118,6 +1121,8 @@ TEST_F(MusicXmlImportNotesTest, OnlyATieIntoAChordWithoutItsPitchIsLost)
         { "notkept/notes_tie_into_other_pitch.musicxml", { "D5 begin, C6 begin", "D5, C6 end", "B5" },
           "tieIntoOtherPitch 1" },
         { "notes_tie_one_head.musicxml", { "B3, G4 begin", "B3, G4 end", "D4, F4 begin", "D4, F4 end" }, "" },
+        { "notkept/notes_tie_from_other_voice.musicxml", { "G6", "E6 begin", "C6 end, E6 end", "D6", "C6 begin", "A5" },
+          "tieFromOtherPitch 1" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -1141,6 +1146,49 @@ TEST_F(MusicXmlImportNotesTest, AVoiceKeepsItsStaffVoiceWhereItsTieGoesOverASyst
               joined({ "1 P1 0: C6", "1 P1-2 0: B3 begin", "1 P1-2 1: D4 begin", "2 P1 0: D6 | E6",
                        "2 P1 1: B3 end | G5 | A5 | B5 | C6", "2 P1-2 1: D4 end | E4" }));
     EXPECT_EQ(lossText(conversion.losses), "");
+}
+
+// A note the file starts inside its own voice's note before it (a backup
+// into that voice) follows that note in the voice, and the save names it:
+// the turn's third and fourth sixteenths. A backup of one division after
+// notes of a septuplet written a division long each takes back the file's
+// rounding: the score's values say their time, nothing is lost.
+TEST_F(MusicXmlImportNotesTest, ANoteStartedInsideItsVoicesNoteIsCounted)
+{
+    QString septuplet = QStringLiteral(
+        "<attributes><divisions>480</divisions><time><beats>1</beats><beat-type>4</beat-type></time>"
+        "<clef><sign>G</sign><line>2</line></clef></attributes>");
+    for (int i = 0; i < 7; ++i) {
+        septuplet += QStringLiteral("<note><pitch><step>%1</step><octave>5</octave></pitch><duration>69</duration>"
+                                    "<voice>1</voice><type>16th</type><time-modification><actual-notes>7</actual-notes>"
+                                    "<normal-notes>4</normal-notes></time-modification></note>")
+                         .arg(QLatin1Char("DCBAGFE"[i]));
+        if (i % 2 == 1)
+            septuplet += QStringLiteral("<backup><duration>1</duration></backup>");
+    }
+    const QString septupletFile = m_dir.filePath(QStringLiteral("septuplet.musicxml"));
+    ASSERT_TRUE(musicxmltest::writeFile(septupletFile, musicxmltest::onePart({ septuplet })));
+    struct Case
+    {
+        QString path;
+        QByteArrayList heads;
+        const char* losses;
+    };
+    const Case cases[] = {
+        { musicxmltest::fixturePath(QStringLiteral("notkept/notes_backup_into_own_voice.musicxml")),
+          { "A5", "G5", "A5", "B5", "A5", "G5" }, "noteInsideVoice 2" },
+        { septupletFile, { "D6", "C6", "B6", "A6", "G6", "F6", "E6" }, "" },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QString out = m_dir.filePath(QStringLiteral("inside%1").arg(n++));
+        ASSERT_TRUE(QDir().mkpath(out));
+        const musicxmltest::Conversion conversion = musicxmltest::convert(c.path, out);
+        ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+        EXPECT_EQ(joined(headLines(conversion.score)), joined(c.heads));
+        EXPECT_EQ(lossText(conversion.losses), c.losses);
+    }
 }
 
 // A chord that ties one head of two draws that head's tie alone; a tie set
