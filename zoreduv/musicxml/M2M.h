@@ -590,6 +590,15 @@ private:
     // they, so read, placed it, and the notes whose duration said another
     // value are counted ("durationRoundedByDivisions").
     void readRoundedDurationsAsValues(XmlNode& root);
+    // A note whose duration is below zero or beyond MaxWholeNotes lasts the
+    // value of its type, dots and time modification ("durationFromType"),
+    // and the backups and forwards after it land where its notes, so read,
+    // reach. A forward after a backup past the measure's start that would
+    // end past the furthest place the measure's clock reached, but lands
+    // inside it by the file's own clock, lands there ("forwardPastBarEnd");
+    // any other forward lasts at most MaxWholeNotes (the reading ends it at
+    // its bar line).
+    void readImpossibleDurations(XmlNode& root);
     int moveBarlineToMeasureEnd(XmlNode& measure, XmlNode& barline);
     bool scanMeasures();
     bool scanMeasureRow();

@@ -343,8 +343,12 @@ void M2M::writeForwardRests(PartTime d, MeasureWalk& walk)
     if (slot && !slot->noteObjects.isEmpty()) {
         // A forward goes no further than the bar's end.
         const PartTime length = measureLength(walk.stave);
-        if (length.positive())
-            d = d.atMost(length.since(slot->measureTime, d.divisions));
+        if (length.positive()) {
+            const PartTime room = length.since(slot->measureTime, d.divisions);
+            if (d.positive() && d.after(room))
+                lose(MusicXmlLossKind::forwardPastBarEnd);
+            d = d.atMost(room);
+        }
         if (partTime().before(slot->time)) {
             d.moveBack(slot->time.since(partTime(), d.divisions));
             partTime() = slot->time;

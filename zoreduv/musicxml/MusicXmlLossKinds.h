@@ -70,6 +70,8 @@ enum class MusicXmlLossKind {
     noteOnHiddenStaff,
     dotsBeyondThree,
     durationRoundedByDivisions,
+    durationFromType,
+    forwardPastBarEnd,
     // Reported by the library's import once the score is laid out.
     systemTooWide,
     pageTooFull,
