@@ -597,6 +597,12 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
         note.clear();
         return;
     }
+    if (!filler && hiddenRestTypedLonger(note)) {
+        // Its type says more than its duration, and no value says that:
+        // its time as a rest without a type.
+        note.base.clear();
+        note.dots = 0;
+    }
     if (note.base.isEmpty()) {
         // A rest without a type: whole measures when it fills them, else the
         // plain (maybe dotted) value of its length, else whole measures
@@ -667,6 +673,17 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
         partTime().move(noteLength(note.duration));
     flushPendingBarline(stave, voice);
     note.clear();
+}
+
+bool M2M::hiddenRestTypedLonger(const NoteInfo& note) const
+{
+    const qint64 d = divisionsOf(m_column.part);
+    if (!note.invisible || note.tuplet != 0 || !note.base.contains('/') || note.duration <= 0 || d <= 0)
+        return false;
+    // Compared at a finer clock, as matchValueToDuration compares.
+    const qint64 fine = 64 * 3;
+    NoteInfo value = note;
+    return durationFromBase(note, d * fine) > note.duration * fine && !exactValue(value, d, 2);
 }
 
 void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)

@@ -89,6 +89,10 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
         // eighth, and the bass starts with its bar; the quarter that lasts 65
         // whole notes by its duration is a quarter.
         { "notkept/bars_note_duration_negative.musicxml", 2, "treble 2/4 c8t d8t e8t f4 | g4 a4 | ; bass 2/4 c2 | g,2 |" },
+        // The hidden rest typed as a dotted quarter lasts the quarter and the
+        // sixteenth its duration says: the first bar is no longer than its
+        // metre.
+        { "bars_hidden_rest_typed_longer.musicxml", 2, "treble 3/4 g,16 d,16 e,16 c,16 b,,16 d,16 c,16 x4 x16 | e,2. | ; bass 3/4 c2. | g,2. |" },
         // Without divisions the durations count in quarters: the one measure
         // is a bar of a whole note, closed by its bar line.
         { "bars_without_divisions.musicxml", 1, "treble open a,1 bar" },
