@@ -651,6 +651,10 @@ private:
         std::array<int, MaxVoices> together{};   // simultaneousStaves of the measure
         int chordFileStaff = 0;   // the file's staff (from 0) of the current chord's first note
         PartTime start;     // the part's time at the measure's start (a backup goes back no further)
+        // How far the measure's notes reach from its start (read at its
+        // first forward, in the part's divisions then).
+        PartTime noteReach;
+        bool noteReachRead = false;
     };
 
     // ---- measures (M2MMeasures.cpp) -----------------------------------------
@@ -699,6 +703,9 @@ private:
     bool forwardIsUndone(const XmlNode& forward) const;
     // The <duration> of a note, forward or backup in the part being read.
     PartTime durationOf(const XmlNode& element) const;
+    // How far a measure's notes reach from its start (its backups going
+    // back no further than the start), in the part being read.
+    PartTime measureNoteReach(const XmlNode& measure) const;
     // Consumes the children after such a forward up to its backup (cursor
     // ends on it); directions among them go into note.
     bool handleForwardGroup(XmlNode& cursor, NoteInfo& note);

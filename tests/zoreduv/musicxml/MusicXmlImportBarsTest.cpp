@@ -93,6 +93,10 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
         // sixteenth its duration says: the first bar is no longer than its
         // metre.
         { "bars_hidden_rest_typed_longer.musicxml", 2, "treble 3/4 g,16 d,16 e,16 c,16 b,,16 d,16 c,16 x4 x16 | e,2. | ; bass 3/4 c2. | g,2. |" },
+        // The cadenza's forward in the lower staff goes past the metre but
+        // not past the upper staff's eighths: the second quarter stands at
+        // the cadenza's last quarter, and the cadenza is one bar.
+        { "bars_cadenza_forward_past_metre.musicxml", 2, "treble 4/4 c8 d8 e8 f8 g8 f8 e8 d8 2/4 c2 | ; bass 4/4 c4 x4 x4 g,4 2/4 c2 |" },
         // Without divisions the durations count in quarters: the one measure
         // is a bar of a whole note, closed by its bar line.
         { "bars_without_divisions.musicxml", 1, "treble open a,1 bar" },
