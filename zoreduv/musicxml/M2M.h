@@ -891,11 +891,11 @@ private:
     // (and dots) say another length than its duration gets the plain or
     // dotted value of its duration, where one has it.
     void matchValueToDuration(NoteInfo& note) const;
-    // A hidden rest (no tuplet's) whose type says a longer length than its
-    // duration, which no plain value of up to two dots says: the file's
-    // rounding, such as a dotted quarter that lasts a quarter and a
-    // sixteenth. It is written as the hidden rests that say its duration,
-    // so that its bar keeps its length.
+    // A hidden rest (no tuplet's) whose type says a length longer than its
+    // duration by more than a 1/256, which no plain value of up to two dots
+    // says: the file's error, such as a dotted quarter that lasts a quarter
+    // and a sixteenth. It is written as the hidden rests that say its
+    // duration, so that its bar keeps its length.
     bool hiddenRestTypedLonger(const NoteInfo& note) const;
     // Gives note the plain value of up to maxDots dots that lasts its
     // duration exactly (compared at a finer clock, so that a value the

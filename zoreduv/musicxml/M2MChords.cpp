@@ -680,10 +680,13 @@ bool M2M::hiddenRestTypedLonger(const NoteInfo& note) const
     const qint64 d = divisionsOf(m_column.part);
     if (!note.invisible || note.tuplet != 0 || !note.base.contains('/') || note.duration <= 0 || d <= 0)
         return false;
-    // Compared at a finer clock, as matchValueToDuration compares.
+    // Compared at a finer clock, as matchValueToDuration compares; a type
+    // longer by no more than a 1/256 (a sixty-fourth of a quarter) is the
+    // file's rounding of a value its divisions do not say, and stays.
     const qint64 fine = 64 * 3;
+    const qint64 longer = durationFromBase(note, d * fine) - note.duration * fine;
     NoteInfo value = note;
-    return durationFromBase(note, d * fine) > note.duration * fine && !exactValue(value, d, 2);
+    return longer * 64 > d * fine && !exactValue(value, d, 2);
 }
 
 void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element)
