@@ -897,6 +897,10 @@ private:
     // and a sixteenth. It is written as the hidden rests that say its
     // duration, so that its bar keeps its length.
     bool hiddenRestTypedLonger(const NoteInfo& note) const;
+    // A hidden rest (without marks) that a backup in its own voice puts
+    // before the end of what the voice wrote: only the time after that end
+    // is written, as hidden rests; true when so written.
+    bool writeHiddenRestOverlap(NoteInfo& note, int stave, int voice);
     // Gives note the plain value of up to maxDots dots that lasts its
     // duration exactly (compared at a finer clock, so that a value the
     // divisions cannot say does not pass for one they can); false, note

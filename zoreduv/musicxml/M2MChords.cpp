@@ -574,6 +574,8 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
     }
     if (!filler)
         flushShortfallBefore(stave, voice, note);
+    if (!filler && writeHiddenRestOverlap(note, stave, voice))
+        return;
     if (!filler && slot->time.before(partTime()))
         fillRestsSplit(stave, voice, partTime().since(slot->time, divisionsOf(m_column.part)));
     NoteInfo remainder;
@@ -673,6 +675,22 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
         partTime().move(noteLength(note.duration));
     flushPendingBarline(stave, voice);
     note.clear();
+}
+
+bool M2M::writeHiddenRestOverlap(NoteInfo& note, int stave, int voice)
+{
+    VoiceSlot* slot = voiceSlot(stave, voice);
+    if (!slot || !note.invisible || !note.requests.empty() || !partTime().before(slot->time))
+        return false;
+    // A backup in the rest's own voice put it before the voice's end: it
+    // fills only the time after that end, so that the voice is no longer
+    // than the file has it.
+    const PartTime end = partTime().plus(noteLength(note.duration));
+    if (slot->time.before(end))
+        fillRestsSplit(stave, voice, end.since(slot->time, divisionsOf(m_column.part)));
+    partTime() = end;
+    note.clear();
+    return true;
 }
 
 bool M2M::hiddenRestTypedLonger(const NoteInfo& note) const

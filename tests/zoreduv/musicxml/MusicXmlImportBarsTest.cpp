@@ -97,6 +97,11 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
         // not past the upper staff's eighths: the second quarter stands at
         // the cadenza's last quarter, and the cadenza is one bar.
         { "bars_cadenza_forward_past_metre.musicxml", 2, "treble 4/4 c8 d8 e8 f8 g8 f8 e8 d8 2/4 c2 | ; bass 4/4 c4 x4 x4 g,4 2/4 c2 |" },
+        // The lower staff's hidden rest after the backup in its own voice
+        // fills only what the cadenza has after the hidden quarter (a
+        // quarter): the cadenza is as long as the upper staff writes it.
+        { "bars_hidden_rest_over_own_voice.musicxml", 2,
+          "treble 4/4 d2 c4 d16 e16 f16 g16 3/4 b,2. | ; bass 4/4 g,2 x4 x4 3/4 g,2. |" },
         // Without divisions the durations count in quarters: the one measure
         // is a bar of a whole note, closed by its bar line.
         { "bars_without_divisions.musicxml", 1, "treble open a,1 bar" },
