@@ -898,8 +898,8 @@ private:
     // duration, so that its bar keeps its length.
     bool hiddenRestTypedLonger(const NoteInfo& note) const;
     // A hidden rest (without marks) that a backup in its own voice puts
-    // before the end of what the voice wrote: only the time after that end
-    // is written, as hidden rests; true when so written.
+    // before the end of what the voice wrote by more than a 1/256: only the
+    // time after that end is written, as hidden rests; true when so written.
     bool writeHiddenRestOverlap(NoteInfo& note, int stave, int voice);
     // Gives note the plain value of up to maxDots dots that lasts its
     // duration exactly (compared at a finer clock, so that a value the

@@ -684,7 +684,12 @@ bool M2M::writeHiddenRestOverlap(NoteInfo& note, int stave, int voice)
         return false;
     // A backup in the rest's own voice put it before the voice's end: it
     // fills only the time after that end, so that the voice is no longer
-    // than the file has it.
+    // than the file has it. A backup of no more than a 1/256 (a sixty-fourth
+    // of a quarter) takes back the file's rounding of the notes before it
+    // (a septuplet's sixteenths written 69 of 480 each), which their values
+    // do not have: the rest is written whole.
+    if (!slot->time.minus(partTime()).after(PartTime{ 1, 64 }))
+        return false;
     const PartTime end = partTime().plus(noteLength(note.duration));
     if (slot->time.before(end))
         fillRestsSplit(stave, voice, end.since(slot->time, divisionsOf(m_column.part)));
