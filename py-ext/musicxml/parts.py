@@ -279,6 +279,12 @@ def _bar_grid(parts):
                                 meter = e.meter
                         grid.setdefault(at, meter)
                         at += measure.length
+                    # The meter in effect where the stretch ends is its last
+                    # time signature, also one after its last bar line (the
+                    # invisible one that closes a bar longer than its metre
+                    # where a system ends), which no measure holds.
+                    meter = next((e.meter for e in reversed(stretch) if e.kind == "time" and e.meter is not None),
+                                 meter)
                     grid.setdefault(at, meter)
                     time = at
                     stretch = []

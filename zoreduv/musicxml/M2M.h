@@ -681,6 +681,15 @@ private:
     // they, so read, placed it, and the notes whose duration said another
     // value are counted ("durationRoundedByDivisions").
     void readRoundedDurationsAsValues(XmlNode& root);
+    // A note whose duration is below zero or beyond MaxWholeNotes lasts the
+    // value of its type, dots and time modification ("durationFromType"),
+    // and the backups and forwards after it land where its notes, so read,
+    // reach. A forward after a backup past the measure's start that would
+    // end past the furthest place the measure's clock reached, but lands
+    // inside it by the file's own clock, lands there ("forwardPastBarEnd");
+    // any other forward lasts at most MaxWholeNotes (the reading ends it at
+    // its bar line).
+    void readImpossibleDurations(XmlNode& root);
     int moveBarlineToMeasureEnd(XmlNode& measure, XmlNode& barline);
     bool scanMeasures();
     bool scanMeasureRow();
@@ -743,6 +752,10 @@ private:
         std::array<int, MaxVoices> together{};   // simultaneousStaves of the measure
         int chordFileStaff = 0;   // the file's staff (from 0) of the current chord's first note
         PartTime start;     // the part's time at the measure's start (a backup goes back no further)
+        // How far the measure's notes reach from its start (read at its
+        // first forward, in the part's divisions then).
+        PartTime noteReach;
+        bool noteReachRead = false;
     };
 
     // ---- measures (M2MMeasures.cpp) -----------------------------------------
@@ -791,6 +804,9 @@ private:
     bool forwardIsUndone(const XmlNode& forward) const;
     // The <duration> of a note, forward or backup in the part being read.
     PartTime durationOf(const XmlNode& element) const;
+    // How far a measure's notes reach from its start (its backups going
+    // back no further than the start), in the part being read.
+    PartTime measureNoteReach(const XmlNode& measure) const;
     // Consumes the children after such a forward up to its backup (cursor
     // ends on it); directions among them go into note.
     bool handleForwardGroup(XmlNode& cursor, NoteInfo& note);
@@ -1019,6 +1035,16 @@ private:
     // (and dots) say another length than its duration gets the plain or
     // dotted value of its duration, where one has it.
     void matchValueToDuration(NoteInfo& note) const;
+    // A hidden rest (no tuplet's) whose type says a length longer than its
+    // duration by more than a 1/256, which no plain value of up to two dots
+    // says: the file's error, such as a dotted quarter that lasts a quarter
+    // and a sixteenth. It is written as the hidden rests that say its
+    // duration, so that its bar keeps its length.
+    bool hiddenRestTypedLonger(const NoteInfo& note) const;
+    // A hidden rest (without marks) that a backup in its own voice puts
+    // before the end of what the voice wrote by more than a 1/256: only the
+    // time after that end is written, as hidden rests; true when so written.
+    bool writeHiddenRestOverlap(NoteInfo& note, int stave, int voice);
     // Gives note the plain value of up to maxDots dots that lasts its
     // duration exactly (compared at a finer clock, so that a value the
     // divisions cannot say does not pass for one they can); false, note

@@ -769,8 +769,11 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
     if (!filler) {
         endTupletSplitBefore(*slot, note);
         flushShortfallBefore(stave, voice, note);
-        countStartInsideVoice(*slot);
     }
+    if (!filler && writeHiddenRestOverlap(note, stave, voice))
+        return;
+    if (!filler)
+        countStartInsideVoice(*slot);
     if (!filler && slot->time.before(partTime()))
         fillRestsSplit(stave, voice, partTime().since(slot->time, divisionsOf(m_column.part)));
     NoteInfo remainder;
@@ -795,6 +798,12 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
         }
         note.clear();
         return;
+    }
+    if (!filler && hiddenRestTypedLonger(note)) {
+        // Its type says more than its duration, and no value says that:
+        // its time as a rest without a type.
+        note.base.clear();
+        note.dots = 0;
     }
     if (note.base.isEmpty()) {
         // A rest without a type: whole measures when it fills them, else the
@@ -868,6 +877,41 @@ void M2M::writeRest(NoteInfo& note, int stave, int voice, bool filler)
         partTime().move(noteLength(note.duration));
     flushPendingBarline(stave, voice);
     note.clear();
+}
+
+bool M2M::writeHiddenRestOverlap(NoteInfo& note, int stave, int voice)
+{
+    VoiceSlot* slot = voiceSlot(stave, voice);
+    if (!slot || !note.invisible || !note.requests.empty() || !partTime().before(slot->time))
+        return false;
+    // A backup in the rest's own voice put it before the voice's end: it
+    // fills only the time after that end, so that the voice is no longer
+    // than the file has it. A backup of no more than a 1/256 (a sixty-fourth
+    // of a quarter) takes back the file's rounding of the notes before it
+    // (a septuplet's sixteenths written 69 of 480 each), which their values
+    // do not have: the rest is written whole.
+    if (!slot->time.minus(partTime()).after(PartTime{ 1, 64 }))
+        return false;
+    const PartTime end = partTime().plus(noteLength(note.duration));
+    if (slot->time.before(end))
+        fillRestsSplit(stave, voice, end.since(slot->time, divisionsOf(m_column.part)));
+    partTime() = end;
+    note.clear();
+    return true;
+}
+
+bool M2M::hiddenRestTypedLonger(const NoteInfo& note) const
+{
+    const qint64 d = divisionsOf(m_column.part);
+    if (!note.invisible || note.tuplet != 0 || !note.base.contains('/') || note.duration <= 0 || d <= 0)
+        return false;
+    // Compared at a finer clock, as matchValueToDuration compares; a type
+    // longer by no more than a 1/256 (a sixty-fourth of a quarter) is the
+    // file's rounding of a value its divisions do not say, and stays.
+    const qint64 fine = 64 * 3;
+    const qint64 longer = durationFromBase(note, d * fine) - note.duration * fine;
+    NoteInfo value = note;
+    return longer * 64 > d * fine && !exactValue(value, d, 2);
 }
 
 void M2M::writeDurationalContent(const NoteInfo& note, XmlNode& element, VoiceSlot& slot)

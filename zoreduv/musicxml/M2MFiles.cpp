@@ -169,9 +169,9 @@ bool M2M::checkParsedInput(const XmlNode& root)
         }
     }
 
-    // Numbers that would make the conversion's clocks or loops run away.
+    // Numbers that would make the conversion's clocks or loops run away
+    // (durations are bounded where the first pass reads them).
     for (XmlNode part = root.firstChild("part"); !part.isEmpty(); part = part.nextSibling("part")) {
-        qint64 divisions = 1;
         const QString partId = QString::fromUtf8(mxAttr(part, "id"));
         for (XmlNode measure = part.firstChild("measure"); !measure.isEmpty(); measure = measure.nextSibling("measure")) {
             const QString where = QStringLiteral("part %1, measure %2").arg(partId, QString::fromUtf8(mxAttr(measure, "number")));
@@ -185,7 +185,6 @@ bool M2M::checkParsedInput(const XmlNode& root)
                                            .arg(MaxDivisions);
                             return false;
                         }
-                        divisions = v;
                     }
                     for (XmlNode t = child.firstChild("time"); !t.isEmpty(); t = t.nextSibling("time")) {
                         for (XmlNode b = t.firstChild("beats"); !b.isEmpty(); b = b.nextSibling("beats")) {
@@ -209,21 +208,6 @@ bool M2M::checkParsedInput(const XmlNode& root)
                                 return false;
                             }
                         }
-                    }
-                }
-                if (mxIs(child, "note") || mxIs(child, "forward") || mxIs(child, "backup")) {
-                    const XmlNode d = child.firstChild("duration");
-                    if (d.isEmpty())
-                        continue;
-                    const long long v = mxLongText(mxText(d));
-                    // A backup only goes back, to the measure's start at most
-                    // (the conversion reads a longer one as one to the start).
-                    const bool bounded = !mxIs(child, "backup");
-                    if (v < 0 || (bounded && v > qint64(MaxWholeNotes) * 4 * divisions)) {
-                        m_sError = QStringLiteral("%1: a duration of %2 divisions is outside 0 to %3 whole notes")
-                                       .arg(where, QString::fromUtf8(mxText(d)).trimmed())
-                                       .arg(MaxWholeNotes);
-                        return false;
                     }
                 }
             }

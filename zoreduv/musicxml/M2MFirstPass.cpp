@@ -103,10 +103,19 @@ namespace {
 // A note's value as read from its type and dots, in quarters as a / b; false
 // for a note without one the score writes as a value (a grace note, a tuplet
 // note, no type, four dots or more).
+bool m2mWrittenValue(const XmlNode& note, int maxDots, qint64& a, qint64& b);
+
 bool m2mPlainValue(const XmlNode& note, qint64& a, qint64& b)
 {
     if (!note.firstChild("grace").isEmpty() || !note.firstChild("time-modification").isEmpty())
         return false;
+    return m2mWrittenValue(note, 3, a, b);
+}
+
+// A note's value as its type and dots (up to maxDots) say, in quarters as
+// a / b; false for a note without a type or with more dots.
+bool m2mWrittenValue(const XmlNode& note, int maxDots, qint64& a, qint64& b)
+{
     static const struct {
         const char* name;
         qint64 a, b;
@@ -117,7 +126,7 @@ bool m2mPlainValue(const XmlNode& note, qint64& a, qint64& b)
     int dots = 0;
     for (XmlNode d = note.firstChild("dot"); !d.isEmpty(); d = d.nextSibling("dot"))
         ++dots;
-    if (dots > 3)
+    if (dots > maxDots)
         return false;
     for (const auto& t : types) {
         if (type == t.name) {
@@ -140,6 +149,118 @@ bool m2mRoundedValue(const XmlNode& note, qint64 duration, qint64 divisions, qin
         return false;
     const qint64 exact = a * divisions;   // the value in divisions, times b
     return exact % b != 0 && std::abs(duration * b - exact) < b;
+}
+
+// A measure's clock as the file counts it (old) and as the first pass
+// rewrites its durations (now), and where the rewritten notes reached each
+// place the file's clock passed: a backup or forward to such a place lands
+// where the notes, so read, put it.
+struct M2MRewrittenClock
+{
+    using PartTime = M2M::PartTime;
+    PartTime old, now;
+    std::map<qint64, qint64> reached{ { 0, 0 } };
+
+    // A note that takes time: as long as the file says, written as long as written.
+    void note(const PartTime& duration, const PartTime& written)
+    {
+        old.move(duration);
+        now.move(written);
+        reached.emplace(old.at, now.at);
+    }
+    // The rewritten length of a backup (back) or forward of the file's
+    // duration, scaled the length it has in the rewritten counts.
+    PartTime step(bool back, const PartTime& duration, const PartTime& scaled)
+    {
+        const PartTime target = back ? old.minus(duration) : old.plus(duration);
+        const auto at = reached.find(target.at);
+        PartTime landing = back ? now.minus(scaled) : now.plus(scaled);
+        if (at != reached.end()) {
+            const PartTime reachedNow = PartTime::fileCount(at->second);
+            if (back ? !reachedNow.after(now) : !reachedNow.before(now))
+                landing = reachedNow;
+        }
+        const PartTime length = back ? now.minus(landing) : landing.minus(now);
+        old = target;
+        now = landing;
+        reached.emplace(old.at, now.at);
+        return length;
+    }
+    // A backup past the measure's start: the import reads it as one to the
+    // start, where both clocks begin again.
+    void restart() { old = now = PartTime(); }
+};
+
+// The longest duration the first pass's clocks count (in the file's own
+// divisions): a measure's length is far below it, and no sum of the
+// durations a file can hold runs over.
+constexpr qint64 kM2MCountedDuration = qint64(1) << 40;
+
+// The length a note's type, dots and time modification say, in divisions
+// (rounded to the nearest, at least one); 0 for a note without a type.
+qint64 m2mTypeDuration(const XmlNode& note, qint64 divisions)
+{
+    qint64 a = 0, b = 0;
+    if (!m2mWrittenValue(note, 8, a, b))
+        return 0;
+    qint64 actual = 1, normal = 1;
+    const XmlNode modification = note.firstChild("time-modification");
+    if (!modification.isEmpty()) {
+        const qint64 givenActual = mxLongText(mxText(modification.firstChild("actual-notes")));
+        const qint64 givenNormal = mxLongText(mxText(modification.firstChild("normal-notes")));
+        if (givenActual >= 1 && givenActual <= 4096 && givenNormal >= 1 && givenNormal <= 4096) {
+            actual = givenActual;
+            normal = givenNormal;
+        }
+    }
+    const qint64 exact = a * divisions * normal;   // the length in divisions, times b * actual
+    const qint64 per = b * actual;
+    return std::max<qint64>(1, (2 * exact + per) / (2 * per));
+}
+
+// A note's duration below zero or beyond bound is read from its type (its
+// duration rewritten); the clock moves by the note (counted: its duration
+// as the clock counts it). True for a rewritten
+// note that is no chord member (counted once per chord).
+bool m2mNoteDurationFromType(const XmlNode& note, XmlNode& durationNode, qint64 given, qint64 counted, qint64 bound,
+                             qint64 divisions, M2MRewrittenClock& clock)
+{
+    using PartTime = M2M::PartTime;
+    qint64 written = given;
+    const bool rewrite = given < 0 || given > bound;
+    if (rewrite) {
+        written = m2mTypeDuration(note, divisions);
+        durationNode.setText(QByteArray::number(written).constData());
+    }
+    const bool member = !note.firstChild("chord").isEmpty();
+    if (!member && note.firstChild("grace").isEmpty())
+        clock.note(PartTime::fileCount(counted), PartTime::fileCount(written));
+    return rewrite && !member;
+}
+
+bool m2mLandsInsideByFileClock(const M2M::PartTime& at, M2M::PartTime& duration, const M2M::PartTime& extent,
+                               M2M::PartTime& overshoot)
+{
+    using PartTime = M2M::PartTime;
+    // A forward after a backup past the measure's start that would end past
+    // the furthest place the measure reached first takes back what the
+    // backups went past the start (the file's own clock, before the start
+    // until then), and lands where that puts it when that is inside the
+    // measure.
+    if (!overshoot.positive() || !at.plus(duration).after(extent))
+        return false;
+    if (!duration.after(overshoot)) {
+        // The file's clock is still before the start: no time passes here.
+        overshoot = overshoot.minus(duration);
+        duration = PartTime::fileCount(0);
+        return true;
+    }
+    const PartTime lands = at.plus(duration).minus(overshoot);
+    if (lands.after(extent))
+        return false;
+    duration = lands.minus(at);
+    overshoot = PartTime();
+    return true;
 }
 
 void m2mScaleText(XmlNode node, qint64 factor)
@@ -191,8 +312,7 @@ void M2M::readRoundedDurationsAsValues(XmlNode& root)
             // The measure's clock as the file counts it and as it is
             // rewritten, and where the notes, so read, reached each place
             // the file's clock passed.
-            PartTime old, now;
-            std::map<qint64, qint64> reached{ { 0, 0 } };
+            M2MRewrittenClock clock;
             for (XmlNode c = measure.firstChild(); !c.isEmpty(); c = c.nextSibling()) {
                 if (mxIs(c, "attributes")) {
                     for (XmlNode d = c.firstChild("divisions"); !d.isEmpty(); d = d.nextSibling("divisions")) {
@@ -215,39 +335,85 @@ void M2M::readRoundedDurationsAsValues(XmlNode& root)
                     durationNode.setText(QByteArray::number(written.at).constData());
                     if (!c.firstChild("chord").isEmpty() || !c.firstChild("grace").isEmpty())
                         continue;
-                    old.move(PartTime::fileCount(duration));
-                    now.move(written);
-                    reached.emplace(old.at, now.at);
+                    clock.note(PartTime::fileCount(duration), written);
                 } else if (mxIs(c, "backup") || mxIs(c, "forward")) {
                     XmlNode durationNode = c.firstChild("duration");
                     if (durationNode.isEmpty())
                         continue;
                     const bool back = mxIs(c, "backup");
                     const PartTime duration = PartTime::fileCount(mxLongText(mxText(durationNode)));
-                    if (back && duration.after(old)) {
+                    if (back && duration.after(clock.old)) {
                         // Past the measure's start it stays past it (the
                         // import reads it as a backup to the start).
-                        durationNode.setText(QByteArray::number(now.plus(PartTime::fileCount(factor)).at).constData());
-                        old = now = PartTime();
+                        durationNode.setText(QByteArray::number(clock.now.plus(PartTime::fileCount(factor)).at).constData());
+                        clock.restart();
                         continue;
                     }
-                    const PartTime target = back ? old.minus(duration) : old.plus(duration);
-                    const auto at = reached.find(target.at);
-                    PartTime landing = back ? now.minus(duration.times(factor)) : now.plus(duration.times(factor));
-                    if (at != reached.end()) {
-                        const PartTime reachedNow = PartTime::fileCount(at->second);
-                        if (back ? !reachedNow.after(now) : !reachedNow.before(now))
-                            landing = reachedNow;
-                    }
-                    durationNode.setText(QByteArray::number((back ? now.minus(landing) : landing.minus(now)).at).constData());
-                    old = target;
-                    now = landing;
-                    reached.emplace(old.at, now.at);
+                    const PartTime length = clock.step(back, duration, duration.times(factor));
+                    durationNode.setText(QByteArray::number(length.at).constData());
                 } else if (mxIs(c, "direction") || mxIs(c, "harmony") || mxIs(c, "figured-bass")) {
                     m2mScaleText(c.firstChild("offset"), factor);
                     if (mxIs(c, "figured-bass"))
                         m2mScaleText(c.firstChild("duration"), factor);
                 }
+            }
+        }
+    }
+}
+
+void M2M::readImpossibleDurations(XmlNode& root)
+{
+    for (XmlNode part = root.firstChild("part"); !part.isEmpty(); part = part.nextSibling("part")) {
+        qint64 divisions = 1;
+        for (XmlNode measure = part.firstChild("measure"); !measure.isEmpty(); measure = measure.nextSibling("measure")) {
+            M2MRewrittenClock clock;
+            // The furthest place the measure's clock reached, and how far
+            // the backups before the current place went past its start.
+            PartTime extent, overshoot;
+            for (XmlNode c = measure.firstChild(); !c.isEmpty(); c = c.nextSibling()) {
+                if (mxIs(c, "attributes")) {
+                    for (XmlNode d = c.firstChild("divisions"); !d.isEmpty(); d = d.nextSibling("divisions"))
+                        divisions = std::max<qint64>(1, mxLongText(mxText(d)));
+                    continue;
+                }
+                const bool isNote = mxIs(c, "note");
+                const bool back = mxIs(c, "backup");
+                XmlNode durationNode = c.firstChild("duration");
+                if ((!isNote && !back && !mxIs(c, "forward")) || durationNode.isEmpty())
+                    continue;
+                const qint64 bound = qint64(MaxWholeNotes) * 4 * divisions;
+                // The clocks count the file's durations up to a length far
+                // beyond any measure's, small enough that no sum of them
+                // runs over.
+                const qint64 counted = qBound(-kM2MCountedDuration, mxLongText(mxText(durationNode)), kM2MCountedDuration);
+                const qint64 given = mxLongText(mxText(durationNode));
+                if (isNote) {
+                    if (m2mNoteDurationFromType(c, durationNode, given, counted, bound, divisions, clock))
+                        lose(MusicXmlLossKind::durationFromType);
+                    if (clock.old.after(extent))
+                        extent = clock.old;
+                    continue;
+                }
+                PartTime duration = PartTime::fileCount(std::max<qint64>(0, counted));
+                if (back && duration.after(clock.old)) {
+                    // Read as a backup to the start, which the import counts;
+                    // it stays past the start where notes before it were
+                    // rewritten longer.
+                    overshoot = overshoot.plus(duration.minus(clock.old)).atMost(PartTime::fileCount(kM2MCountedDuration));
+                    if (!clock.now.before(PartTime::fileCount(given)))
+                        durationNode.setText(QByteArray::number(clock.now.at + 1).constData());
+                    clock.restart();
+                    continue;
+                }
+                if (!back && m2mLandsInsideByFileClock(clock.old, duration, extent, overshoot))
+                    lose(MusicXmlLossKind::forwardPastBarEnd);
+                if (!back)
+                    duration = duration.atMost(PartTime::fileCount(bound));
+                const PartTime length = clock.step(back, duration, duration);
+                if (length.at != given)
+                    durationNode.setText(QByteArray::number(length.at).constData());
+                if (clock.old.after(extent))
+                    extent = clock.old;
             }
         }
     }

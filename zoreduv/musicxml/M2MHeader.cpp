@@ -90,6 +90,7 @@ bool M2M::handleContents(const XmlNode& musicXml, XmlNode& root, int pageWidth, 
 
     normaliseBarlines(m_score.root);
     shareSystemBreaks(m_score.root);
+    readImpossibleDurations(m_score.root);
     readRoundedDurationsAsValues(m_score.root);
     m_score.partCount = m_score.root.firstChild("part-list").childCount("score-part");
     if (m_score.partCount > 0) {

@@ -541,6 +541,28 @@ M2M::PartTime M2M::durationOf(const XmlNode& element) const
     return noteLength(mxLongText(mxText(element.firstChild("duration"))));
 }
 
+M2M::PartTime M2M::measureNoteReach(const XmlNode& measure) const
+{
+    const PartTime start = noteLength(0);
+    PartTime at = start, reach = start;
+    for (XmlNode c = measure.firstChild(); !c.isEmpty(); c = c.nextSibling()) {
+        if (mxIs(c, "note")) {
+            if (!c.firstChild("chord").isEmpty() || !c.firstChild("grace").isEmpty())
+                continue;
+            at.move(durationOf(c));
+            if (at.after(reach))
+                reach = at;
+        } else if (mxIs(c, "backup")) {
+            at.moveBack(durationOf(c));
+            if (at.before(start))
+                at = start;
+        } else if (mxIs(c, "forward")) {
+            at.move(durationOf(c));
+        }
+    }
+    return reach;
+}
+
 bool M2M::forwardIsUndone(const XmlNode& forward) const
 {
     PartTime d = durationOf(forward);

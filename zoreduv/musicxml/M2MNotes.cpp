@@ -311,6 +311,10 @@ void M2M::readForward(XmlNode& child, MeasureWalk& walk)
     }
     closeExtenders(walk.stave, walk.voice, -1);
     selectForwardVoice(child, walk);
+    if (!walk.noteReachRead) {
+        walk.noteReach = measureNoteReach(child.parent());
+        walk.noteReachRead = true;
+    }
     writeForwardRests(durationOf(child), walk);
 }
 
@@ -341,10 +345,16 @@ void M2M::writeForwardRests(PartTime d, MeasureWalk& walk)
 {
     VoiceSlot* slot = voiceSlot(walk.stave, walk.voice);
     if (slot && !slot->noteObjects.isEmpty()) {
-        // A forward goes no further than the bar's end.
+        // A forward goes no further than the bar's end: the end of its
+        // metre, or of a measure whose notes reach further (a cadenza).
         const PartTime length = measureLength(walk.stave);
-        if (length.positive())
-            d = d.atMost(length.since(slot->measureTime, d.divisions));
+        if (length.positive()) {
+            const PartTime end = walk.noteReach.after(length) ? walk.noteReach : length;
+            const PartTime room = end.since(slot->measureTime, d.divisions);
+            if (d.positive() && d.after(room))
+                lose(MusicXmlLossKind::forwardPastBarEnd);
+            d = d.atMost(room);
+        }
         if (partTime().before(slot->time)) {
             d.moveBack(slot->time.since(partTime(), d.divisions));
             partTime() = slot->time;

@@ -251,6 +251,16 @@ constexpr MusicXmlLossKindTable kMusicXmlLossKinds = { {
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten oder Pausen, die vor dem Ende der vorigen Note ihrer Stimme beginnen (nach ihr)"),
       "a note or rest the file starts a 1/256 or more before its voice's note before it ends (a backup into the"
       " voice's own note): written after that note" },
+    { MUSICXML_LOSS_KIND(durationFromType), false, MusicXmlLossSide::importConverter,
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Note mit unmöglicher Dauer (nach ihrem Notenwert gelesen)"),
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Noten mit unmöglicher Dauer (nach ihren Notenwerten gelesen)"),
+      "a note whose duration is below zero or longer than 64 whole notes: it lasts its type's value with its dots"
+      " and time modification" },
+    { MUSICXML_LOSS_KIND(forwardPastBarEnd), false, MusicXmlLossSide::importConverter,
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Vorwärtssprung über das Taktende (bis zum Taktstrich gelesen)"),
+      QT_TRANSLATE_NOOP("ZoreduvImpl", "Vorwärtssprünge über das Taktende (bis zum Taktstrich gelesen)"),
+      "a forward past its bar's end: read as one to the bar line, or, after a backup past the bar's start, as one"
+      " to where the file's own clock puts it" },
     { MUSICXML_LOSS_KIND(systemTooWide), false, MusicXmlLossSide::importEntry,
       QT_TRANSLATE_NOOP("ZoreduvImpl", "System mehr (ein System der Datei zu breit für die Seite)"),
       QT_TRANSLATE_NOOP("ZoreduvImpl", "Systeme mehr (Systeme der Datei zu breit für die Seite)"),

@@ -74,6 +74,8 @@ enum class MusicXmlLossKind {
     slurOverVoiceChange,
     tieFromOtherPitch,
     noteInsideVoice,
+    durationFromType,
+    forwardPastBarEnd,
     // Reported by the library's import once the score is laid out.
     systemTooWide,
     pageTooFull,

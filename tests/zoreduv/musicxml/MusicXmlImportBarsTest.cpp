@@ -3,7 +3,9 @@
 // whose last measure is short, a hidden pickup rest whose type says more
 // than its duration, a part without a time signature or divisions, a time
 // signature given after a backup, an empty measure, a backup past its
-// measure's start, endings without a number, a repeat that opens a bar of a
+// measure's start, a forward after it that lands where the file's own clock
+// puts it, a forward past the bar's end, a note of a negative duration,
+// endings without a number, a repeat that opens a bar of a
 // resting voice, a bar too long in a part beside one whose divisions
 // cannot count the difference, a bar rest that the file's divisions round,
 // notes the score writes shorter than the file, divisions that change
@@ -76,6 +78,30 @@ TEST_F(MusicXmlImportBarsTest, EveryMeasureOfTheFileIsABar)
         // The left hand starts with its measure although the backup before it
         // goes back much further.
         { "bars_backup_past_start.musicxml", 2, "treble 4/4 e1 | d1 | ; bass 4/4 c1 | g,1 |" },
+        // The hidden cue voice's note after a backup far past the bar's start
+        // stands at the bar's start; the forward after it lands where the
+        // file's own clock puts it, on the third quarter, and the two cue
+        // eighths follow there. The forward of 40 whole notes in the second
+        // bar ends at its bar line.
+        { "notkept/bars_forward_after_backup_past_start.musicxml", 3, "treble 4/4 e2 d2 | f1 | e1 | & treble 4/4 g4 x4 a8 b8 x4 | g4 x4 x4 x4 | x4 x4 x4 x4 | ; "
+          "bass 4/4 c1 | g,1 | c1 |" },
+        // The triplet eighth whose duration is negative lasts a triplet
+        // eighth, and the bass starts with its bar; the quarter that lasts 65
+        // whole notes by its duration is a quarter.
+        { "notkept/bars_note_duration_negative.musicxml", 2, "treble 2/4 c8t d8t e8t f4 | g4 a4 | ; bass 2/4 c2 | g,2 |" },
+        // The hidden rest typed as a dotted quarter lasts the quarter and the
+        // sixteenth its duration says: the first bar is no longer than its
+        // metre.
+        { "bars_hidden_rest_typed_longer.musicxml", 2, "treble 3/4 g,16 d,16 e,16 c,16 b,,16 d,16 c,16 x4 x16 | e,2. | ; bass 3/4 c2. | g,2. |" },
+        // The cadenza's forward in the lower staff goes past the metre but
+        // not past the upper staff's eighths: the second quarter stands at
+        // the cadenza's last quarter, and the cadenza is one bar.
+        { "bars_cadenza_forward_past_metre.musicxml", 2, "treble 4/4 c8 d8 e8 f8 g8 f8 e8 d8 2/4 c2 | ; bass 4/4 c4 x4 x4 g,4 2/4 c2 |" },
+        // The lower staff's hidden rest after the backup in its own voice
+        // fills only what the cadenza has after the hidden quarter (a
+        // quarter): the cadenza is as long as the upper staff writes it.
+        { "bars_hidden_rest_over_own_voice.musicxml", 2,
+          "treble 4/4 d2 c4 d16 e16 f16 g16 3/4 b,2. | ; bass 4/4 g,2 x4 x4 3/4 g,2. |" },
         // Without divisions the durations count in quarters: the one measure
         // is a bar of a whole note, closed by its bar line.
         { "bars_without_divisions.musicxml", 1, "treble open a,1 bar" },
@@ -232,6 +258,36 @@ TEST(MusicXmlImportBarsLosses, BarsMeasuredByTheirWrittenValuesAreCounted)
         ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
         const QVector<QPair<QString, int>> expected{ { QString::fromLatin1(c.kind), c.count } };
         EXPECT_EQ(conversion.losses, expected);
+    }
+}
+
+// A forward past its bar's end and a note whose duration is negative or
+// longer than 64 whole notes are the files' errors: the file is converted
+// (its bars as EveryMeasureOfTheFileIsABar gives them), and the save names
+// each of them.
+TEST(MusicXmlImportBarsLosses, ForwardsPastTheBarEndAndImpossibleDurationsAreCounted)
+{
+    const struct
+    {
+        const char* fixture;
+        QVector<QPair<QString, int>> losses;
+    } cases[] = {
+        // The forward that lands by the file's clock and the one that ends
+        // at its bar line; the backup before the first.
+        { "notkept/bars_forward_after_backup_past_start.musicxml",
+          { { QStringLiteral("forwardPastBarEnd"), 2 }, { QStringLiteral("backupBeforeBarStart"), 1 } } },
+        // The triplet eighth of a negative duration and the quarter of 65
+        // whole notes.
+        { "notkept/bars_note_duration_negative.musicxml", { { QStringLiteral("durationFromType"), 2 } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const musicxmltest::Conversion conversion =
+            musicxmltest::convert(musicxmltest::fixturePath(QString::fromLatin1(c.fixture)), dir.path());
+        ASSERT_EQ(conversion.result, 0) << conversion.error.toStdString();
+        EXPECT_EQ(conversion.losses, c.losses);
     }
 }
 

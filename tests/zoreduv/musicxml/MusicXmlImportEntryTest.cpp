@@ -165,7 +165,6 @@ TEST_F(MusicXmlImportEntryTest, HostileInputIsRefusedBeforeConversion)
     for (int i = 0; i < 100; ++i)
         deep += "</x>";
     deep += "</credit></score-partwise>";
-    const QByteArray note = "<note><pitch><step>C</step><octave>4</octave></pitch><duration>1</duration><type>quarter</type></note>";
 
     // A packed file whose root entry inflates beyond the bound.
     QByteArray huge = "<?xml version=\"1.0\"?><score-partwise>";
@@ -193,9 +192,6 @@ TEST_F(MusicXmlImportEntryTest, HostileInputIsRefusedBeforeConversion)
         { "a measure repeat of 10^6 bars", "repeat.xml",
           hostileScore("<divisions>1</divisions><measure-style><measure-repeat type=\"start\">1000000</measure-repeat></measure-style>"),
           "a measure-repeat of 1000000 measures" },
-        { "a duration of 65 whole notes", "long.xml",
-          hostileScore("<divisions>2</divisions>", QByteArray(note).replace("<duration>1</duration>", "<duration>520</duration>")),
-          "a duration of 520 divisions" },
     };
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.label);
