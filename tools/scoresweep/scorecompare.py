@@ -78,18 +78,50 @@ def _describe(event):
     return '%s at %s for %s on staff %d' % (what, event['o'], event['d'], event['s'])
 
 
-def _pair(original, exported, key):
-    """Pairs the events of two lists by key in order; returns (pairs, only in original, only in export)."""
+def _voice(event):
+    return (event['s'], event['v'])
+
+
+def _voices_shown(original, exported, key):
+    """The export's voice of each of the original's voices that the events of a key each side has once show
+    (the voice most of them show)."""
+    by_key = {}
+    for event in exported:
+        by_key.setdefault(key(event), []).append(event)
+    counts = Counter(key(event) for event in original)
+    votes = {}
+    for event in original:
+        match = by_key.get(key(event), [])
+        if counts[key(event)] == 1 and len(match) == 1:
+            votes.setdefault(_voice(event), Counter())[_voice(match[0])] += 1
+    return {voice: shown.most_common(1)[0][0] for voice, shown in votes.items()}
+
+
+def _pair(original, exported, key, voices=None):
+    """Pairs the events of two lists by key in order; returns (pairs, only in original, only in export).
+    Among the export's events of one key (two voices sharing a note), an original's event takes first the
+    one in the voice that voices maps its voice to."""
+    voices = voices or {}
     pool = {}
     for event in exported:
         pool.setdefault(key(event), []).append(event)
+    paired = [None] * len(original)
+    for index, event in enumerate(original):
+        bucket = pool.get(key(event), [])
+        wanted = voices.get(_voice(event))
+        match = next((other for other in bucket if _voice(other) == wanted), None)
+        if match is not None:
+            bucket.remove(match)
+            paired[index] = match
     pairs, missing = [], []
-    for event in original:
+    for index, event in enumerate(original):
         bucket = pool.get(key(event))
-        if bucket:
-            pairs.append((event, bucket.pop(0)))
-        else:
+        if paired[index] is None and bucket:
+            paired[index] = bucket.pop(0)
+        if paired[index] is None:
             missing.append(event)
+        else:
+            pairs.append((event, paired[index]))
     extra = [event for bucket in pool.values() for event in bucket]
     return pairs, missing, extra
 
@@ -213,7 +245,7 @@ def compare_summaries(original, reopened, out):
             out.add('summary', '', '', '%s %s, reopened export %s' % (key, a, b))
 
 
-def _compare_measure(pid, measures, index, x, y, out):
+def _compare_measure(pid, measures, index, x, y, out, voices):
     label = _measure_label(measures, index)
     for field, feature in (('time', 'time'), ('key', 'key')):
         if field == 'key' and index == 0 and x[field] in (None, 0) and y[field] in (None, 0):
@@ -225,7 +257,10 @@ def _compare_measure(pid, measures, index, x, y, out):
     if Counter(x['dynamics']) != Counter(y['dynamics']):
         out.add('dynamics', pid, label, 'dynamics %s, export %s' % (sorted(x['dynamics']), sorted(y['dynamics'])))
 
-    pairs, missing, extra = _pair(_events(x, False), _events(y, False), _note_key)
+    events, others = _events(x, False), _events(y, False)
+    # The voices the bar's own notes pair, else those of the part's bars before.
+    voices.update(_voices_shown(events, others, _note_key))
+    pairs, missing, extra = _pair(events, others, _note_key, voices)
     for event in missing:
         out.add('notes', pid, label, 'lost ' + _describe(event))
     for event in extra:
@@ -280,8 +315,9 @@ def compare_music(original, exported, out):
         ma, mb = part['measures'], other['measures']
         if len(ma) != len(mb):
             out.add('measures', pid, '', '%d measures, export %d' % (len(ma), len(mb)))
+        voices = {}
         for index in range(min(len(ma), len(mb))):
-            _compare_measure(pid, ma, index, ma[index], mb[index], out)
+            _compare_measure(pid, ma, index, ma[index], mb[index], out, voices)
         for index in range(len(mb), len(ma)):
             if any(not e['h'] for e in ma[index]['events']):
                 out.add('notes', pid, _measure_label(ma, index), 'measure and its notes not in the export')

@@ -239,6 +239,42 @@ class Comparison(unittest.TestCase):
         self.assertEqual(scorecompare.compare(original, exported),
                          [scorecompare.Difference('key', 'P1', '1 (1)', 'key None, export 2')])
 
+    def test_two_voices_sharing_a_note_keep_the_voices_their_other_notes_pair(self):
+        # Two voices of the lower staff meet on an A3, in the second bar on nothing else (where the upper
+        # voice's ties it on, which the pairing must see on that voice's note); the export numbers its
+        # voices anew and its reading lists the shared notes in the other order.
+        def unison_bars(upper, lower, moved=None):
+            return [
+                measure('1', [note('0', '2', ['E3'], staff=2, voice=moved or upper),
+                              note('2', '2', ['A3'], staff=2, voice=upper),
+                              note('0', '2', ['C3'], staff=2, voice=lower),
+                              note('2', '2', ['A3'], staff=2, voice=lower)]),
+                measure('2', [note('0', '4', ['A3'], staff=2, voice=upper, t=['start']),
+                              note('0', '4', ['A3'], staff=2, voice=lower)]),
+            ]
+
+        def score(bars, reverse=False):
+            facts = two_part_score()
+            for each in bars if reverse else []:
+                each['events'].reverse()
+            facts['music']['parts'][1]['measures'] = bars
+            return facts
+
+        original = score(unison_bars(1, 2))
+        cases = [
+            ('voices renumbered', unison_bars(5, 6), []),
+            ('voices renumbered the other way', unison_bars(6, 5), []),
+            # the E3 goes to the lower voice: a change of voice, also with the unison paired by voice
+            # (the bar after has no voice pairing of its own to tell which A3 holds the tie)
+            ('a note changes voice', unison_bars(5, 6, moved=6),
+             [scorecompare.Difference('voices', 'P2', '1 (1)', 'notes change voice')]),
+        ]
+        for name, bars, want in cases:
+            with self.subTest(name):
+                found = scorecompare.compare(original, score(bars, reverse=True))
+                self.assertEqual([d for d in found if d.feature != 'ties'], want)
+                self.assertEqual([d for d in found if d.feature == 'ties' and not want], [])
+
     def test_pickups_are_compared_by_their_length(self):
         original = two_part_score()
         for part in original['music']['parts']:
