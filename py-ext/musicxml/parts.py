@@ -55,6 +55,7 @@ def read_parts(root):
         if staves_element is None:
             continue
         system_end = system_start
+        system_voices = []   # (part, voice number, events) of the system's staves
         seen = {}
         keys = []
         for staff in staves_element.findall("staff"):
@@ -90,10 +91,13 @@ def read_parts(root):
                 # The system's first staff carries its start and tempo.
                 if v == 0 and position == 0:
                     events.insert(0, Event("tempo", value=tempo_marks[-1][1], system=index))
-                _pad_voice(part, v, system_start)
-                part.voices[v].extend(events)
-                part.lengths[v], part.meters[v] = _voice_length(events, part.lengths[v], part.meters[v])
-                system_end = max(system_end, part.lengths[v])
+                system_voices.append((part, v, events))
+        _fill_short_bars([(events, part.meters[v]) for part, v, events in system_voices])
+        for part, v, events in system_voices:
+            _pad_voice(part, v, system_start)
+            part.voices[v].extend(events)
+            part.lengths[v], part.meters[v] = _voice_length(events, part.lengths[v], part.meters[v])
+            system_end = max(system_end, part.lengths[v])
         system_start = system_end
     _add_hidden_staves(parts, by_key, names)
     for part in parts:
@@ -216,6 +220,50 @@ def _open_with_system_key(events):
         if ev.kind == "key":
             return
     events.insert(0, Event("key", fifths=0, minor=False, implied=True))
+
+
+def _bar_ends(events, meter):
+    """The bars of a system's voice as (length, index of the event after
+    which the bar ends), split as the export splits them: by the meter in
+    effect from meter on and the voice's bar lines. A bar of a rest of
+    several bars has no index of its own (None)."""
+    copies = []
+    for at, ev in enumerate(events):
+        # split_measures changes what it splits: it gets copies.
+        mine = copy.copy(ev)
+        mine.index = at
+        mine.time = Fraction(0)
+        copies.append(mine)
+    bars = []
+    for measure in split_measures(copies, meter):
+        ends = [ev.index for ev in measure.events
+                if ev.kind in ("note", "harmony") and ev.duration > 0 and hasattr(ev, "index")]
+        bars.append((measure.length, max(ends) if ends else None))
+    return bars
+
+
+def _fill_short_bars(system_voices):
+    """The bars of a system are the same for all its staves' voices: bar k
+    of one voice is bar k of every other. A voice whose written values fall
+    short of a bar that another voice fills (a tuplet the file rounds, notes
+    the import writes shorter) is filled out to the bar line with a hidden
+    rest after its last note there, so that its later bars begin where the
+    other voices' do. A voice's last bar in the system is left as it is: the
+    time up to the next system is filled by the piece's bars (_pad_voice).
+    system_voices holds per voice its events and the meter at their start."""
+    bars_of = [_bar_ends(events, meter) for events, meter in system_voices]
+    longest = {}
+    for bars in bars_of:
+        for k, (length, _) in enumerate(bars):
+            longest[k] = max(longest.get(k, Fraction(0)), length)
+    for (events, _), bars in zip(system_voices, bars_of):
+        fills = [(end, longest[k] - length) for k, (length, end) in enumerate(bars[:-1])
+                 if end is not None and length < longest[k]]
+        for end, shortfall in reversed(fills):
+            rest = Event("note", step=0, dots=0, ratio=None, bars=0, grace=False, hidden=True, tempo=None,
+                         heads=[], harmonies=[], measure_rest=False, absent=False)
+            rest.duration = shortfall
+            events.insert(end + 1, rest)
 
 
 def _voice_length(events, length, meter):
