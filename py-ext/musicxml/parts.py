@@ -224,7 +224,7 @@ def _open_with_system_key(events):
 
 def _bar_ends(events, meter):
     """The bars of a system's voice as (length, index of the event after
-    which the bar ends), split as the export splits them: by the meter in
+    which the bar ends, length of its metre or None), split as the export splits them: by the meter in
     effect from meter on and the voice's bar lines. A bar of a rest of
     several bars has no index of its own (None)."""
     copies = []
@@ -236,9 +236,10 @@ def _bar_ends(events, meter):
         copies.append(mine)
     bars = []
     for measure in split_measures(copies, meter):
+        meter = next((ev.meter for ev in measure.events if ev.kind == "time"), meter)
         ends = [ev.index for ev in measure.events
                 if ev.kind in ("note", "harmony") and ev.duration > 0 and hasattr(ev, "index")]
-        bars.append((measure.length, max(ends) if ends else None))
+        bars.append((measure.length, max(ends) if ends else None, meter_length(meter)))
     return bars
 
 
@@ -248,17 +249,20 @@ def _fill_short_bars(system_voices):
     short of a bar that another voice fills (a tuplet the file rounds, notes
     the import writes shorter) is filled out to the bar line with a hidden
     rest after its last note there, so that its later bars begin where the
-    other voices' do. A voice's last bar in the system is left as it is: the
+    other voices' do; it is filled up to the bar's metre at most, so that a
+    voice that runs over its bar does not lengthen the others'. A voice's last bar in the system is left as it is: the
     time up to the next system is filled by the piece's bars (_pad_voice).
     system_voices holds per voice its events and the meter at their start."""
     bars_of = [_bar_ends(events, meter) for events, meter in system_voices]
     longest = {}
     for bars in bars_of:
-        for k, (length, _) in enumerate(bars):
+        for k, (length, _, _) in enumerate(bars):
             longest[k] = max(longest.get(k, Fraction(0)), length)
     for (events, _), bars in zip(system_voices, bars_of):
-        fills = [(end, longest[k] - length) for k, (length, end) in enumerate(bars[:-1])
-                 if end is not None and length < longest[k]]
+        # A bar that another voice runs over fills its metre only: a bar
+        # short in every voice (a pickup) stays short.
+        fills = [(end, min(longest[k], metre) - length) for k, (length, end, metre) in enumerate(bars[:-1])
+                 if end is not None and metre is not None and length < min(longest[k], metre)]
         for end, shortfall in reversed(fills):
             rest = Event("note", step=0, dots=0, ratio=None, bars=0, grace=False, hidden=True, tempo=None,
                          heads=[], harmonies=[], measure_rest=False, absent=False)
