@@ -258,11 +258,19 @@ def _fill_short_bars(system_voices):
     for bars in bars_of:
         for k, (length, _, _) in enumerate(bars):
             longest[k] = max(longest.get(k, Fraction(0)), length)
+    system_length = max((sum(length for length, _, _ in bars) for bars in bars_of), default=Fraction(0))
     for (events, _), bars in zip(system_voices, bars_of):
         # A bar that another voice runs over fills its metre only: a bar
-        # short in every voice (a pickup) stays short.
-        fills = [(end, min(longest[k], metre) - length) for k, (length, end, metre) in enumerate(bars[:-1])
-                 if end is not None and metre is not None and length < min(longest[k], metre)]
+        # short in every voice (a pickup) stays short. A voice fills no more
+        # than it falls short of the system: one whose bars the file divides
+        # otherwise (a short bar and a long one) keeps them.
+        budget = system_length - sum(length for length, _, _ in bars)
+        fills = []
+        for k, (length, end, metre) in enumerate(bars[:-1]):
+            wanted = min(longest[k], metre) - length if end is not None and metre is not None else 0
+            if wanted > 0 and budget > 0:
+                fills.append((end, min(wanted, budget)))
+                budget -= fills[-1][1]
         for end, shortfall in reversed(fills):
             rest = Event("note", step=0, dots=0, ratio=None, bars=0, grace=False, hidden=True, tempo=None,
                          heads=[], harmonies=[], measure_rest=False, absent=False)
