@@ -55,6 +55,7 @@ def read_parts(root):
         if staves_element is None:
             continue
         system_end = system_start
+        system_voices = []   # (part, voice number, events) of the system's staves
         seen = {}
         keys = []
         for staff in staves_element.findall("staff"):
@@ -90,10 +91,13 @@ def read_parts(root):
                 # The system's first staff carries its start and tempo.
                 if v == 0 and position == 0:
                     events.insert(0, Event("tempo", value=tempo_marks[-1][1], system=index))
-                _pad_voice(part, v, system_start)
-                part.voices[v].extend(events)
-                part.lengths[v], part.meters[v] = _voice_length(events, part.lengths[v], part.meters[v])
-                system_end = max(system_end, part.lengths[v])
+                system_voices.append((part, v, events))
+        _fill_short_bars([(events, part.meters[v]) for part, v, events in system_voices])
+        for part, v, events in system_voices:
+            _pad_voice(part, v, system_start)
+            part.voices[v].extend(events)
+            part.lengths[v], part.meters[v] = _voice_length(events, part.lengths[v], part.meters[v])
+            system_end = max(system_end, part.lengths[v])
         system_start = system_end
     _add_hidden_staves(parts, by_key, names)
     for part in parts:
@@ -216,6 +220,81 @@ def _open_with_system_key(events):
         if ev.kind == "key":
             return
     events.insert(0, Event("key", fifths=0, minor=False, implied=True))
+
+
+def _bar_ends(events, meter):
+    """The bars of a system's voice as (length, index of the event after
+    which the bar ends, length of its metre or None), split as the export
+    splits them: by the meter in effect from meter on and the voice's bar
+    lines. A bar of a rest of several bars has no index of its own (None)."""
+    copies = []
+    for at, ev in enumerate(events):
+        # split_measures changes what it splits: it gets copies.
+        mine = copy.copy(ev)
+        mine.index = at
+        mine.time = Fraction(0)
+        copies.append(mine)
+    bars = []
+    for measure in split_measures(copies, meter):
+        meter = next((ev.meter for ev in measure.events if ev.kind == "time"), meter)
+        ends = [ev.index for ev in measure.events
+                if ev.kind in ("note", "harmony") and ev.duration > 0 and hasattr(ev, "index")]
+        bars.append((measure.length, max(ends) if ends else None, meter_length(meter)))
+    return bars
+
+
+class SystemBars:
+    """The bars of one system as all its voices have them: per bar (from 0)
+    the longest voice's length, the length of the longest voice, and whether
+    a voice runs over the metre of one of its bars."""
+
+    def __init__(self, bars_of):
+        self.longest = {}
+        for bars in bars_of:
+            for k, (length, _, _) in enumerate(bars):
+                self.longest[k] = max(self.longest.get(k, Fraction(0)), length)
+        self.length = max((sum(bar[0] for bar in bars) for bars in bars_of), default=Fraction(0))
+        self.runs_over = any(metre is not None and length > metre
+                             for bars in bars_of for length, _, metre in bars)
+
+
+def _short_bar_fills(bars, system):
+    """The hidden rests that fill a voice's short bars out to the system's
+    bars, as (index of the event they follow, duration). A bar is filled up
+    to its metre at most (a voice that runs over its bar does not lengthen
+    the others'); a bar short in every voice (a pickup) stays short. A
+    voice fills no more than it falls short of the system: one whose bars
+    the file divides otherwise (a short bar and a long one) keeps them. Its
+    last bar is filled only in a system where no voice runs over a bar;
+    there the time up to the next system is filled by the piece's bars
+    (_pad_voice), as the running over moves them."""
+    budget = system.length - sum(bar[0] for bar in bars)
+    fills = []
+    for k, (length, end, metre) in enumerate(bars):
+        fillable = end is not None and metre is not None and (k + 1 < len(bars) or not system.runs_over)
+        wanted = min(system.longest[k], metre) - length if fillable else 0
+        if wanted > 0 and budget > 0:
+            fills.append((end, min(wanted, budget)))
+            budget -= fills[-1][1]
+    return fills
+
+
+def _fill_short_bars(system_voices):
+    """The bars of a system are the same for all its staves' voices: bar k
+    of one voice is bar k of every other. A voice whose written values fall
+    short of a bar that another voice fills (a tuplet the file rounds, notes
+    the import writes shorter) is filled out to the bar line with a hidden
+    rest after its last note there, so that its later bars begin where the
+    other voices' do (see _short_bar_fills). system_voices holds per voice
+    its events and the meter at their start."""
+    bars_of = [_bar_ends(events, meter) for events, meter in system_voices]
+    system = SystemBars(bars_of)
+    for (events, _), bars in zip(system_voices, bars_of):
+        for end, shortfall in reversed(_short_bar_fills(bars, system)):
+            rest = Event("note", step=0, dots=0, ratio=None, bars=0, grace=False, hidden=True, tempo=None,
+                         heads=[], harmonies=[], measure_rest=False, absent=False)
+            rest.duration = shortfall
+            events.insert(end + 1, rest)
 
 
 def _voice_length(events, length, meter):

@@ -873,6 +873,30 @@ class TheNotesAsWritten(ScriptTestCase):
         self.assertEqual([(n.find("rest") is not None, n.findtext("staff"), n.findtext("voice")) for n in notes],
                          [(True, "2", "1"), (False, "2", "5")])
 
+    def test_a_voice_that_falls_short_of_its_bar_keeps_the_bars_after_it_in_place(self):
+        # The lower voice falls a quarter short of a bar the upper voice
+        # fills: in the first case its bar line ends its first bar there, in
+        # the second its system ends there, and a third voice enters in the
+        # next system. The score has two bars in the first system and one in
+        # the next.
+        upper = voice(*[chord("1/4", "C5")] * 8)
+        cases = [
+            ("bar line", voice(*[chord("1/4", "A4")] * 3, '<barline type="single" />', *[chord("1/4", "F4")] * 4),
+             [voice(chord("1/1", "G4"))],
+             {"2": [["A3:1", "A3:1", "A3:1", "r:1"], ["F3:1"] * 4, ["G3:4"]]}),
+            ("system end", voice(*[chord("1/4", "A4")] * 7), [voice(chord("1/1", "G4")), voice(chord("1/1", "E4"))],
+             {"2": [["A3:1"] * 4, ["A3:1", "A3:1", "A3:1", "r:1"], ["G3:4"]], "3": [[], [], ["E3:4"]]}),
+        ]
+        for name, lower, later, expected in cases:
+            with self.subTest(name):
+                root = self.export(score([system(staff("S", upper, lower)),
+                                          system(staff("S", voice(chord("1/1", "D5")), *later))]))
+                measures = root.findall("part/measure")
+                self.assertEqual(len(measures), 3)
+                self.assertEqual([self.notes(m) for m in measures], [["C4:1"] * 4, ["C4:1"] * 4, ["D4:4"]])
+                for number, notes in expected.items():
+                    self.assertEqual([self.notes(m, number) for m in measures], notes)
+
     def test_a_bar_between_invisible_meters_stays_one_long_bar(self):
         v = voice('<timeSign time="3/4" />', chord("1/2", "C5", dots=1), '<timeSign time="4/4" invisible="true" />',
                   *[chord("1/4", "D5") for _ in range(4)], '<timeSign time="3/4" invisible="true" />',
