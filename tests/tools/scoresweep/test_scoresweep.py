@@ -555,6 +555,13 @@ class RoundedDurations(unittest.TestCase):
         self.assertEqual(clock.move(-F(5), F(0)), 0)
 
 
+def write_tool(path, body):
+    """A stand-in for the score tool: the Python script body, run by this Python; its path."""
+    with open(path, 'w') as stream:
+        stream.write('#!' + sys.executable + body)
+    os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+    return path
+
 class SweepRun(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
@@ -567,10 +574,7 @@ class SweepRun(unittest.TestCase):
                 stream.write(text)
         with open(os.path.join(self.scores, 'notes.txt'), 'w') as stream:
             stream.write('not a score\n')
-        self.tool = os.path.join(root, 'fake_score_tool')
-        with open(self.tool, 'w') as stream:
-            stream.write('#!' + sys.executable + FAKE_TOOL)
-        os.chmod(self.tool, os.stat(self.tool).st_mode | stat.S_IXUSR)
+        self.tool = write_tool(os.path.join(root, 'fake_score_tool'), FAKE_TOOL)
         self.out = os.path.join(root, 'out')
 
     def tearDown(self):
@@ -738,10 +742,7 @@ class ExportReopened(unittest.TestCase):
         for name in ('good.xml', 'noreopen.xml', 'unreadable.xml', 'nosave.xml'):
             with open(os.path.join(self.scores, name), 'w') as stream:
                 stream.write(text)
-        self.tool = os.path.join(root, 'reopen_tool')
-        with open(self.tool, 'w') as stream:
-            stream.write('#!' + sys.executable + REOPEN_TOOL)
-        os.chmod(self.tool, os.stat(self.tool).st_mode | stat.S_IXUSR)
+        self.tool = write_tool(os.path.join(root, 'reopen_tool'), REOPEN_TOOL)
         self.out = os.path.join(root, 'out')
 
     def tearDown(self):
